@@ -11,6 +11,8 @@
 #include "audio/clip.h"
 #include "audio/memory_work_dir.h"
 #include "render/builtin_runner.h"
+#include "render/working_files.h"
+#include "support/command_text.h"
 #include "support/sound_files.h"
 
 namespace tamboro {
@@ -22,16 +24,27 @@ std::string Seconds(double s) {
   return text;
 }
 
+// A line with its operation, read as the reference reads it.
+Command Parsed(const std::string& line) {
+  Command command{line, DeleteFile{}};
+  std::string error;
+  if (!testing::ParseCommandLine(line, &command.operation, &error)) {
+    std::fprintf(stderr, "hit_bench: %s: %s\n", line.c_str(), error.c_str());
+  }
+  return command;
+}
+
 struct HitLines {
-  std::string lines[4];
+  Command lines[4];
 };
 
 HitLines Lines(const std::string& dir, double t) {
   const std::string q = "\"" + dir;
-  return {{"sox " + q + "dtrack0.aiff\" " + q + "clip2.aiff\" trim " + Seconds(t),
-           "sox " + q + "dtrack0.aiff\"   " + q + "clip1.aiff\" trim 0 " + Seconds(t),
-           "sox -m -v 1 " + q + "drum0.aiff\" -v 0 " + q + "clip2.aiff\"   " + q + "clip3.aiff\"",
-           "sox " + q + "clip1.aiff\" " + q + "clip3.aiff\"   " + q + "dtrack0.aiff\""}};
+  return {{Parsed("sox " + q + "dtrack0.aiff\" " + q + "clip2.aiff\" trim " + Seconds(t)),
+           Parsed("sox " + q + "dtrack0.aiff\"   " + q + "clip1.aiff\" trim 0 " + Seconds(t)),
+           Parsed("sox -m -v 1 " + q + "drum0.aiff\" -v 0 " + q + "clip2.aiff\"   " + q +
+                  "clip3.aiff\""),
+           Parsed("sox " + q + "clip1.aiff\" " + q + "clip3.aiff\"   " + q + "dtrack0.aiff\"")}};
 }
 
 void PlaceOneHit(benchmark::State& state) {
@@ -41,19 +54,25 @@ void PlaceOneHit(benchmark::State& state) {
     state.SkipWithError("cannot write the sample");
     return;
   }
-  MemoryWorkDir work_dir(dir.path());
+  MemoryWorkDir work_dir(dir.path(), IsWorkingFileName);
   BuiltinRunner runner(work_dir);
   std::string error;
-  runner.Run("sox  \"" + dir.path() + "kick.wav\" -c 1 -r 44100 \"" + dir.path() + "drum0.aiff\"");
-  work_dir.WriteClip(dir.path() + "dtrack0.aiff",
-                     Clip::Silence(44100, 1, static_cast<int64_t>(track_seconds * 44100)), &error);
+  const CommandResult converted = runner.Run(
+      Parsed("sox  \"" + dir.path() + "kick.wav\" -c 1 -r 44100 \"" + dir.path() + "drum0.aiff\""));
+  if (!converted.ok ||
+      !work_dir.WriteClip(dir.path() + "dtrack0.aiff",
+                          Clip::Silence(44100, 1, static_cast<int64_t>(track_seconds * 44100)),
+                          nullptr, &error)) {
+    state.SkipWithError(("cannot set up: " + converted.error + error).c_str());
+    return;
+  }
   // 1,000 hits spread over the first 90 % of the track.
   const double span = track_seconds * 0.9;
   for (int i = 0; i < 1000; ++i) {
     const double t = 0.001 + span * i / 1000;
-    for (const std::string& line : Lines(dir.path(), t).lines) {
+    for (const Command& line : Lines(dir.path(), t).lines) {
       if (!runner.Run(line).ok) {
-        state.SkipWithError(("failed: " + line).c_str());
+        state.SkipWithError(("failed: " + line.line).c_str());
         return;
       }
     }
@@ -62,10 +81,13 @@ void PlaceOneHit(benchmark::State& state) {
   // the track keeps its 1,000 hits and its pieces.
   const HitLines next = Lines(dir.path(), track_seconds * 0.95);
   for (auto _ : state) {
-    for (const std::string& line : next.lines) benchmark::DoNotOptimize(runner.Run(line));
+    for (const Command& line : next.lines) benchmark::DoNotOptimize(runner.Run(line));
   }
   Clip track;
-  work_dir.ReadClip(dir.path() + "dtrack0.aiff", &track, &error);
+  if (!work_dir.ReadClip(dir.path() + "dtrack0.aiff", &track, &error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
   state.counters["pieces"] = static_cast<double>(track.piece_count());
 }
 

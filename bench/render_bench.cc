@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "platform/clock.h"
 #include "render/builtin_runner.h"
 #include "render/render_pattern.h"
+#include "render/working_files.h"
 #include "support/sox_process_runner.h"
 
 namespace tamboro {
@@ -38,11 +40,13 @@ class NoConsole : public ConsoleWriter {
 class CountingRunner : public CommandRunner {
  public:
   explicit CountingRunner(CommandRunner& inner) : inner_(inner) {}
-  CommandResult Run(const std::string& line) override {
+  CommandResult Run(const Command& command) override {
     ++lines_;
-    CommandResult r = inner_.Run(line);
+    CommandResult r = inner_.Run(command);
     // "del" of a file never made is part of the plan, not a fault.
-    if (!r.ok && line.rfind("del ", 0) != 0 && failures_.size() < 5) failures_.push_back(r.error);
+    if (!r.ok && !std::holds_alternative<DeleteFile>(command.operation) && failures_.size() < 5) {
+      failures_.push_back(r.error);
+    }
     return r;
   }
   int lines() const { return lines_; }
@@ -78,26 +82,26 @@ int Main(int argc, char** argv) {
       work_dir = std::make_unique<DiskWorkDir>();
       runner = std::make_unique<testing::SoxProcessRunner>();
     } else {
-      work_dir = std::make_unique<MemoryWorkDir>(program_dir);
+      work_dir = std::make_unique<MemoryWorkDir>(program_dir, IsWorkingFileName);
       runner = std::make_unique<BuiltinRunner>(*work_dir);
     }
     CountingRunner counting(*runner);
     LameMp3Encoder encoder(*work_dir);
     RenderEnv env{counting, *work_dir, screen, log, clock, input, encoder};
-    const int result = RenderPattern(job, env);
+    RenderOutcome outcome = RenderPattern(job, env);
     output = job.output_base;
     lines = counting.lines();
     failures = counting.failures();
-    return result;
+    return outcome;
   };
   RunEnv env{screen, input, clock, program_dir, render};
 
   const auto start = std::chrono::steady_clock::now();
-  Run({argv[3], format}, env);
+  const std::optional<RenderOutcome> outcome = Run({argv[3], format}, env);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
   std::error_code ec;
-  const bool made = !output.empty() && std::filesystem::exists(output, ec);
+  const bool made = outcome && outcome->delivered && std::filesystem::exists(output, ec);
   if (made) std::filesystem::remove(output, ec);
   for (const std::string& f : failures) std::fprintf(stderr, "render_bench: failed: %s\n", f.c_str());
   if (!made || !failures.empty()) {

@@ -18,6 +18,8 @@
 
 #include "audio/memory_work_dir.h"
 #include "render/builtin_runner.h"
+#include "render/working_files.h"
+#include "support/command_text.h"
 #include "support/sound_files.h"
 
 namespace tamboro {
@@ -50,11 +52,18 @@ int Main(int argc, char** argv) {
     testing::WritePcm16(d + "s" + std::to_string(s) + ".wav",
                         testing::TestSignal(48000, 2, 9600 + 2400 * s, 10 + s, 0.3));
   }
-  MemoryWorkDir work_dir(d);
+  MemoryWorkDir work_dir(d, IsWorkingFileName);
   BuiltinRunner runner(work_dir);
   int failures = 0;
   auto run = [&](const std::string& line) {
-    const CommandResult r = runner.Run(line);
+    Command command{line, DeleteFile{}};
+    std::string error;
+    if (!testing::ParseCommandLine(line, &command.operation, &error)) {
+      std::fprintf(stderr, "cannot read %s: %s\n", line.c_str(), error.c_str());
+      ++failures;
+      return;
+    }
+    const CommandResult r = runner.Run(command);
     if (!r.ok && ++failures < 5) std::fprintf(stderr, "failed: %s\n", r.error.c_str());
   };
 

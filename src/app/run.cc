@@ -20,46 +20,30 @@ constexpr char kNotKtb[] = "Not a .KTB FILE";
 
 // A pattern the loader could not read: its message on the console and in the
 // log, then the wait for Enter.
-int StopOnLoadProblem(const std::string& problem, std::ostream& log, RunEnv& env) {
+void StopOnLoadProblem(const std::string& problem, std::ostream& log, RunEnv& env) {
   env.screen.ClearStatusArea();
   env.screen.Write(problem + "\n");
   log << problem << '\n';
   WaitForEnter(env.screen, env.input);
-  return 1;
 }
 
 RenderJob MakeRenderJob(RunState& state) {
   RenderJob job;
   job.program_dir = state.program_dir;
-  job.new_layout = state.header.new_layout;
-  job.drum_count = state.header.drum_count;
-  job.start_time = state.header.start_time;
-  PatternBody& body = state.body;
-  job.samples = std::move(body.samples);
-  job.sample_present = body.sample_present;
-  job.hits = std::move(body.hits);
-  job.secondary5 = body.secondary5;
-  job.secondary10 = body.secondary10;
-  job.max_hit_time = body.max_hit_time;
-  const Settings& settings = state.settings;
-  for (size_t i = 0; i < settings.pan_map.size(); ++i) {
-    job.pan_channel[i] = settings.pan_map[i].channel;
-    job.pan_text[i] = settings.pan_map[i].pan_text;
-  }
-  job.stereo = settings.stereo;
-  job.effects = static_cast<uint16_t>(settings.reverse | settings.reverb << 8);
+  job.header = state.header;
+  job.body = std::move(state.body);
+  job.settings = state.settings;
   job.output_base = state.output_base;
-  job.output_format = settings.output_format;
   return job;
 }
 
 }  // namespace
 
-int Run(const std::vector<std::string>& args, RunEnv& env) {
+std::optional<RenderOutcome> Run(const std::vector<std::string>& args, RunEnv& env) {
   Screen& screen = env.screen;
   if (args.empty()) {
     ShowUsage(screen, env.input);
-    return 1;
+    return std::nullopt;
   }
   RunState state;
   state.args = args;
@@ -79,7 +63,7 @@ int Run(const std::vector<std::string>& args, RunEnv& env) {
     screen.ClearStatusArea();
     screen.Write("Error opening log file");
     WaitForEnter(screen, env.input);
-    return 1;
+    return std::nullopt;
   }
   log.setf(std::ios::unitbuf);  // every line reaches the file at once
 
@@ -89,9 +73,12 @@ int Run(const std::vector<std::string>& args, RunEnv& env) {
     screen.ClearStatusArea();
     screen.Write("Error opening KTB file");
     WaitForEnter(screen, env.input);
-    return 1;
+    return std::nullopt;
   }
-  if (header.status == LoadStatus::kDamaged) return StopOnLoadProblem(header.problem, log, env);
+  if (header.status == LoadStatus::kDamaged) {
+    StopOnLoadProblem(header.problem, log, env);
+    return std::nullopt;
+  }
   state.header = header.header;
 
   state.output_base = pattern_path;
@@ -106,27 +93,27 @@ int Run(const std::vector<std::string>& args, RunEnv& env) {
       log << '\n' << kNotKtb;
       log.close();
       ShowUsage(screen, env.input);
-      return 1;
+      return std::nullopt;
   }
 
   const bool has_drum_type = state.args.size() == 3;
   if (!ReadConfigFile(state.program_dir + "tamboro.cfg", state.header.new_layout, has_drum_type,
                       state.settings, log, screen)) {
     ShowUsage(screen, env.input);
-    return 1;
+    return std::nullopt;
   }
   ApplyOverrides(state.args, state.settings, log);
   if (state.args.size() > 3 || state.settings.drum_type_error) {
     ShowUsage(screen, env.input);
-    return 1;
+    return std::nullopt;
   }
 
   BodyResult body =
       ReadPatternBody(pattern_path, state.header, state.settings.kit_type, log, screen);
   if (body.status != LoadStatus::kOk) {
-    return StopOnLoadProblem(body.problem.empty() ? "Error opening KTB file " + pattern_path
-                                                  : body.problem,
-                             log, env);
+    StopOnLoadProblem(
+        body.problem.empty() ? "Error opening KTB file " + pattern_path : body.problem, log, env);
+    return std::nullopt;
   }
   state.body = std::move(body.body);
   if (state.header.new_layout) {
@@ -139,9 +126,9 @@ int Run(const std::vector<std::string>& args, RunEnv& env) {
   screen.ClearStatusArea();
   screen.Write("Beginning Construction of Audio File\n");
   RenderJob job = MakeRenderJob(state);
-  env.render(job, log);
+  RenderOutcome outcome = env.render(job, log);
   screen.Flush();
-  return 1;
+  return outcome;
 }
 
 }  // namespace tamboro

@@ -3,17 +3,19 @@
 
 #include <functional>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "render/render_pattern.h"
 
 namespace tamboro {
 
 class Clock;
 class Screen;
-struct RenderJob;
 
 // Renders a loaded pattern; a function so tests can run the driver without audio.
-using RenderFunction = std::function<int(RenderJob& job, std::ostream& log)>;
+using RenderFunction = std::function<RenderOutcome(RenderJob& job, std::ostream& log)>;
 
 struct RunEnv {
   Screen& screen;
@@ -23,11 +25,16 @@ struct RunEnv {
   RenderFunction render;
 };
 
-// args: the user's arguments (pattern file, format, drum type). Returns the
-// process result, which is 1 on every path.
-int Run(const std::vector<std::string>& args, RunEnv& env);
+// The program's exit status, whatever happened: the run has always ended
+// with 1, and scripts that call it may rely on that.
+inline constexpr int kExitStatus = 1;
 
-// The program's entry: the real console, clock, program folder and renderer.
+// args: the user's arguments (pattern file, format, drum type). The render's
+// outcome, or none when the run stopped before rendering.
+std::optional<RenderOutcome> Run(const std::vector<std::string>& args, RunEnv& env);
+
+// The program's entry: the real console, clock, program folder and
+// renderer. Returns kExitStatus.
 int RunMain(int argc, char** argv);
 
 }  // namespace tamboro

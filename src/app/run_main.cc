@@ -13,6 +13,7 @@
 #include "platform/terminal.h"
 #include "render/builtin_runner.h"
 #include "render/render_pattern.h"
+#include "render/working_files.h"
 
 namespace tamboro {
 
@@ -22,7 +23,7 @@ int RunMain(int argc, char** argv) {
   SystemClock clock;
   const std::string program_dir = ExecutableDir();
   auto render = [&](RenderJob& job, std::ostream& log) {
-    MemoryWorkDir work_dir(program_dir);
+    MemoryWorkDir work_dir(program_dir, IsWorkingFileName);
     BuiltinRunner runner(work_dir);
     LameMp3Encoder encoder(work_dir);
     RenderEnv env{runner, work_dir, screen, log, clock, std::cin, encoder};
@@ -32,13 +33,15 @@ int RunMain(int argc, char** argv) {
   try {
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
-    return Run(args, env);
+    // Whether or not the output was made, the status is the same; the
+    // closing lines have said which.
+    (void)Run(args, env);
   } catch (const std::exception& e) {
     // Whatever went wrong deep inside, say so rather than abort.
     screen.Flush();
     std::cerr << "\ntamboro: " << e.what() << '\n';
   }
-  return 1;
+  return kExitStatus;
 }
 
 }  // namespace tamboro

@@ -50,9 +50,14 @@ class RunTest : public ::testing::Test {
                  job_ = job;
                  console_at_render_ = model_.raw();
                  log << "rendered\n";
-                 return 1;
+                 RenderOutcome outcome;
+                 outcome.output = "rendered";
+                 return outcome;
                }};
-    EXPECT_EQ(tamboro::Run(args, env), 1);
+    const std::optional<RenderOutcome> outcome = tamboro::Run(args, env);
+    // The render's outcome comes back only when the run got that far.
+    EXPECT_EQ(outcome.has_value(), job_.has_value());
+    if (outcome) EXPECT_EQ(outcome->output, "rendered");
   }
 
   std::string dir_;
@@ -82,25 +87,29 @@ TEST_F(RunTest, NewLayoutHandsTheRendererEverythingItNeeds) {
   ASSERT_TRUE(job_.has_value());
   const RenderJob& job = *job_;
   EXPECT_EQ(job.program_dir, dir_);
-  EXPECT_TRUE(job.new_layout);
-  EXPECT_EQ(job.drum_count, 10);
-  EXPECT_EQ(job.start_time, 1'200'000'000);
-  EXPECT_EQ(job.samples[0], "Samples\\kick.wav");
-  EXPECT_EQ(job.samples[9], "Samples\\snare.wav");
-  EXPECT_EQ(job.sample_present[0], 1);
-  EXPECT_EQ(job.sample_present[1], 0);
-  EXPECT_EQ(job.secondary5, 1);
-  EXPECT_EQ(job.secondary10, 2);
-  EXPECT_EQ(job.hits[0], (std::vector<uint32_t>{500, 100}));
-  EXPECT_EQ(job.hits[9], (std::vector<uint32_t>{3000000}));
-  EXPECT_EQ(job.max_hit_time, 3000000u);
-  EXPECT_EQ(job.pan_channel, (std::array<int, 10>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
-  EXPECT_EQ(job.pan_text, (std::array<std::string, 10>{"0.0", "0.1", "0.2", "0.3", "0.4", "-0.5",
-                                                       "-0.6", "-0.7", "-0.8", "1"}));
-  EXPECT_EQ(job.stereo, 1);
-  EXPECT_EQ(job.effects, 0x0101);
+  EXPECT_TRUE(job.header.new_layout);
+  EXPECT_EQ(job.header.drum_count, 10);
+  EXPECT_EQ(job.header.start_time, 1'200'000'000);
+  EXPECT_EQ(job.body.samples[0], "Samples\\kick.wav");
+  EXPECT_EQ(job.body.samples[9], "Samples\\snare.wav");
+  EXPECT_EQ(job.body.sample_present[0], 1);
+  EXPECT_EQ(job.body.sample_present[1], 0);
+  EXPECT_EQ(job.body.secondary5, 1);
+  EXPECT_EQ(job.body.secondary10, 2);
+  EXPECT_EQ(job.body.hits[0], (std::vector<uint32_t>{500, 100}));
+  EXPECT_EQ(job.body.hits[9], (std::vector<uint32_t>{3000000}));
+  EXPECT_EQ(job.body.max_hit_time, 3000000u);
+  const std::array<std::string, 10> texts = {"0.0",  "0.1",  "0.2",  "0.3",  "0.4",
+                                              "-0.5", "-0.6", "-0.7", "-0.8", "1"};
+  for (int i = 0; i < 10; ++i) {
+    EXPECT_EQ(job.settings.pan_map[i].channel, i);
+    EXPECT_EQ(job.settings.pan_map[i].pan_text, texts[i]);
+  }
+  EXPECT_EQ(job.settings.stereo, 1);
+  EXPECT_EQ(job.settings.reverse, 1);
+  EXPECT_EQ(job.settings.reverb, 1);
   EXPECT_EQ(job.output_base, dir_ + "song");
-  EXPECT_EQ(job.output_format, 3);  // the argument over the file's 2
+  EXPECT_EQ(job.settings.output_format, 3);  // the argument over the file's 2
 
   const std::string beginning = "Beginning Construction of Audio File\n";
   ASSERT_GE(console_at_render_.size(), beginning.size());
@@ -130,13 +139,14 @@ TEST_F(RunTest, OldLayoutPanChannelsAndSampleOrderFollowTheKit) {
     WriteConfig(c.kit_map, kTenBalances, "=0\n=1\n");
     RunWith(c.args);
     ASSERT_TRUE(job_.has_value());
-    EXPECT_FALSE(job_->new_layout);
-    EXPECT_EQ(job_->drum_count, 5);
+    EXPECT_FALSE(job_->header.new_layout);
+    EXPECT_EQ(job_->header.drum_count, 5);
     for (int i = 0; i < 5; ++i) {
-      EXPECT_EQ(job_->pan_channel[i], c.channels[i]) << i;
-      EXPECT_EQ(job_->samples[i], c.samples[i]) << i;
+      EXPECT_EQ(job_->settings.pan_map[i].channel, c.channels[i]) << i;
+      EXPECT_EQ(job_->body.samples[i], c.samples[i]) << i;
     }
-    EXPECT_EQ(job_->effects, 0x0100);
+    EXPECT_EQ(job_->settings.reverse, 0);
+    EXPECT_EQ(job_->settings.reverb, 1);
   }
 }
 
@@ -154,8 +164,8 @@ TEST_F(RunTest, TerminalShowsTheGridOnACleanScreenAndTheMessageInTheStatusArea) 
   ScreenModel model;
   Screen screen(model, true);
   for (int row = 1; row <= ScreenModel::kRows; ++row) model.Write("$ earlier shell output\n");
-  RunEnv env{screen, input_, clock_, dir_, [](RenderJob&, std::ostream&) { return 1; }};
-  tamboro::Run({dir_ + "missing.ktb"}, env);
+  RunEnv env{screen, input_, clock_, dir_, [](RenderJob&, std::ostream&) { return RenderOutcome{}; }};
+  EXPECT_FALSE(tamboro::Run({dir_ + "missing.ktb"}, env).has_value());
 
   EXPECT_EQ(model.Text(1, 1, 14), " TAMBORO v.97a");
   EXPECT_EQ(model.Text(8, 5, 7), "Drum 10");

@@ -1,8 +1,10 @@
 #include "app/usage.h"
 
 #include <istream>
+#include <string>
 
 #include "console/screen.h"
+#include "console/version.h"
 
 namespace tamboro {
 
@@ -14,8 +16,8 @@ void WaitForEnter(Screen& screen, std::istream& input) {
 void ShowUsage(Screen& screen, std::istream& input) {
   screen.ClearScreen();
   screen.MoveTo(1, 1);
-  screen.Write(
-      "TAMBORO v.97a\n"
+  screen.Write(std::string("TAMBORO v") + kVersionText +
+               "\n"
       "Please drop KTB file on TAMBORO or use commandline:\n"
       "  USAGE:  tamboro.exe <KTB File> <format> <drumtype>\n"
       "    options:\n"

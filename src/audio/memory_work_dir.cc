@@ -1,12 +1,11 @@
 #include "audio/memory_work_dir.h"
 
-#include <cctype>
 #include <string_view>
+#include <utility>
 
 #include "audio/audio_decoding.h"
 #include "audio/audio_encoding.h"
 #include "audio/byte_readers.h"
-#include "platform/path_lookup.h"
 
 namespace tamboro {
 namespace {
@@ -15,45 +14,14 @@ namespace {
 // template or sound of a run comes near.
 constexpr uint64_t kMaxCopiedBytes = uint64_t{1} << 30;
 
-bool IsIndexed(std::string_view name, std::string_view stem, std::string_view ext) {
-  if (name.size() <= stem.size() + ext.size()) return false;
-  if (name.substr(0, stem.size()) != stem) return false;
-  if (name.substr(name.size() - ext.size()) != ext) return false;
-  const std::string_view digits = name.substr(stem.size(), name.size() - stem.size() - ext.size());
-  if (digits.size() > 2) return false;
-  for (char c : digits) {
-    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
-  }
-  return true;
-}
-
-bool IsWorkingName(std::string_view name) {
-  static const char* const kFixed[] = {"5.aiff",     "dtrack.aiff", "clip1.aiff", "clip2.aiff",
-                                       "clip3.aiff", "temp.aiff",   "final.wav"};
-  for (const char* fixed : kFixed) {
-    if (name == fixed) return true;
-  }
-  return IsIndexed(name, "drum", ".aiff") || IsIndexed(name, "dtrack", ".aiff") ||
-         IsIndexed(name, "dtrack", ".wav");
-}
-
 }  // namespace
 
-MemoryWorkDir::MemoryWorkDir(std::string program_dir) : program_dir_(ToPosixPath(program_dir)) {}
-
-bool MemoryWorkDir::WorkingKey(const std::string& path, std::string* key) const {
-  std::string p = ToPosixPath(path);
-  if (p.size() <= program_dir_.size() || p.compare(0, program_dir_.size(), program_dir_) != 0 ||
-      !IsWorkingName(std::string_view(p).substr(program_dir_.size()))) {
-    return false;
-  }
-  *key = std::move(p);
-  return true;
-}
+MemoryWorkDir::MemoryWorkDir(std::string program_dir, WorkingFileRule is_working_file)
+    : program_dir_(std::move(program_dir)), is_working_file_(is_working_file) {}
 
 bool MemoryWorkDir::IsWorkingFile(const std::string& path) const {
-  std::string key;
-  return WorkingKey(path, &key);
+  return path.size() > program_dir_.size() && path.starts_with(program_dir_) &&
+         is_working_file_(std::string_view(path).substr(program_dir_.size()));
 }
 
 const MemoryWorkDir::File* MemoryWorkDir::Find(const std::string& key) const {
@@ -63,12 +31,12 @@ const MemoryWorkDir::File* MemoryWorkDir::Find(const std::string& key) const {
 
 bool MemoryWorkDir::Exists(const std::string& path) const {
   if (!IsWorkingFile(path)) return disk_.Exists(path);
-  return Find(ToPosixPath(path)) != nullptr;
+  return Find(path) != nullptr;
 }
 
 std::unique_ptr<ByteReader> MemoryWorkDir::OpenRead(const std::string& path, std::string* error) const {
   if (!IsWorkingFile(path)) return disk_.OpenRead(path, error);
-  const File* f = Find(ToPosixPath(path));
+  const File* f = Find(path);
   if (!f) {
     *error = "no such file: \"" + path + "\"";
     return nullptr;
@@ -84,16 +52,30 @@ std::unique_ptr<ByteReader> MemoryWorkDir::OpenRead(const std::string& path, std
   return reader;
 }
 
-bool MemoryWorkDir::Persist(const std::string& path, std::string* error) {
-  if (!IsWorkingFile(path)) return disk_.Persist(path, error);
+bool MemoryWorkDir::Persist(const std::string& path, int64_t* clipped, std::string* error) {
+  if (!IsWorkingFile(path)) return disk_.Persist(path, clipped, error);
+  const File* f = Find(path);
+  if (f && f->clip && !f->bytes) {
+    // Made as sound: cut to 16 bits now, counting what does not fit.
+    AudioFileType type;
+    if (!AudioFileTypeOf(path, &type)) {
+      *error = "cannot tell the audio type of \"" + path + "\" from its extension";
+      return false;
+    }
+    std::unique_ptr<EncodedClipReader> reader = EncodedClipReader::Make(*f->clip, type, error);
+    if (!reader || !WriteToFile(*reader, path, error)) return false;
+    if (clipped) *clipped = reader->clipped();
+    return true;
+  }
   std::unique_ptr<ByteReader> reader = OpenRead(path, error);
-  return reader && WriteToFile(*reader, ToPosixPath(path), error);
+  if (!reader || !WriteToFile(*reader, path, error)) return false;
+  if (clipped) *clipped = -1;  // bytes copied in: cut to 16 bits elsewhere
+  return true;
 }
 
 bool MemoryWorkDir::ReadClip(const std::string& path, Clip* clip, std::string* error) {
-  std::string key;
-  if (!WorkingKey(path, &key)) return disk_.ReadClip(path, clip, error);
-  auto it = files_.find(key);
+  if (!IsWorkingFile(path)) return disk_.ReadClip(path, clip, error);
+  auto it = files_.find(path);
   if (it == files_.end()) {
     *error = "no such file: \"" + path + "\"";
     return false;
@@ -108,9 +90,10 @@ bool MemoryWorkDir::ReadClip(const std::string& path, Clip* clip, std::string* e
   return true;
 }
 
-bool MemoryWorkDir::WriteClip(const std::string& path, const Clip& clip, std::string* error) {
-  std::string key;
-  if (!WorkingKey(path, &key)) return disk_.WriteClip(path, clip, error);
+bool MemoryWorkDir::WriteClip(const std::string& path, const Clip& clip, int64_t* clipped,
+                              std::string* error) {
+  if (!IsWorkingFile(path)) return disk_.WriteClip(path, clip, clipped, error);
+  if (clipped) *clipped = 0;  // kept as sound: nothing is cut to 16 bits yet
   AudioFileType type;
   if (!AudioFileTypeOf(path, &type)) {
     *error = "cannot tell the audio type of \"" + path + "\" from its extension";
@@ -121,20 +104,20 @@ bool MemoryWorkDir::WriteClip(const std::string& path, const Clip& clip, std::st
     *error = "cannot write \"" + path + "\": " + *error;
     return false;
   }
-  files_.insert_or_assign(std::move(key), File{clip, nullptr});
+  files_.insert_or_assign(path, File{clip, nullptr});
   return true;
 }
 
 bool MemoryWorkDir::Copy(const std::string& from, const std::string& to, std::string* error) {
   const bool from_memory = IsWorkingFile(from);
   const bool to_memory = IsWorkingFile(to);
-  if (from_memory && to_memory && ToPosixPath(from) == ToPosixPath(to)) {
+  if (from_memory && to_memory && from == to) {
     *error = "\"" + from + "\" cannot be copied onto itself";
     return false;
   }
   if (to_memory) {
     if (from_memory) {
-      const File* f = Find(ToPosixPath(from));
+      const File* f = Find(from);
       if (!f) {
         *error = "no such file: \"" + from + "\"";
         return false;
@@ -152,11 +135,11 @@ bool MemoryWorkDir::Copy(const std::string& from, const std::string& to, std::st
         }
         auto bytes = std::make_shared<std::string>(reader->Size(), '\0');
         reader->Read(bytes->data(), bytes->size());
-        files_[ToPosixPath(to)] = File{std::nullopt, std::move(bytes)};
+        files_[to] = File{std::nullopt, std::move(bytes)};
         return true;
       }
       File copy = *f;
-      files_[ToPosixPath(to)] = std::move(copy);
+      files_[to] = std::move(copy);
       return true;
     }
     if (!disk_.Exists(from)) {
@@ -164,21 +147,20 @@ bool MemoryWorkDir::Copy(const std::string& from, const std::string& to, std::st
       return false;
     }
     auto bytes = std::make_shared<std::string>();
-    if (!ReadWholeFile(LookUpPath(from), kMaxCopiedBytes, bytes.get(), error)) return false;
-    files_[ToPosixPath(to)] = File{std::nullopt, std::move(bytes)};
+    if (!ReadWholeFile(from, kMaxCopiedBytes, bytes.get(), error)) return false;
+    files_[to] = File{std::nullopt, std::move(bytes)};
     return true;
   }
   if (from_memory) {
     std::unique_ptr<ByteReader> reader = OpenRead(from, error);
-    return reader && WriteToFile(*reader, LookUpPath(to), error);
+    return reader && WriteToFile(*reader, to, error);
   }
   return disk_.Copy(from, to, error);
 }
 
 bool MemoryWorkDir::Remove(const std::string& path, std::string* error) {
-  std::string key;
-  if (!WorkingKey(path, &key)) return disk_.Remove(path, error);
-  files_.erase(key);
+  if (!IsWorkingFile(path)) return disk_.Remove(path, error);
+  files_.erase(path);
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 #include "support/sound_files.h"
 
@@ -29,16 +30,17 @@ std::string ReaderBytes(const WorkDir& dir, const std::string& path) {
   return bytes;
 }
 
-TEST(MemoryWorkDirTest, KnowsTheWorkingFileNames) {
-  MemoryWorkDir dir("/p/");
-  for (const char* name : {"5.aiff", "dtrack.aiff", "drum0.aiff", "drum19.aiff", "dtrack9.aiff",
-                           "clip1.aiff", "clip3.aiff", "temp.aiff", "dtrack0.wav", "final.wav"}) {
-    EXPECT_TRUE(dir.IsWorkingFile(std::string("/p/") + name)) << name;
-  }
-  EXPECT_TRUE(dir.IsWorkingFile("\\p\\final.wav"));
-  for (const char* path : {"/p/5.dat", "/p/drum.aiff", "/p/drum123.aiff", "/p/clip4.aiff",
-                           "/p/final.aiff", "/q/final.wav", "/p/sub/final.wav", "/p/Final.wav",
-                           "/p/dtrackx.wav", "/p/kick.wav"}) {
+// The renderer's rule names the working files; the folder is matched byte
+// for byte, so a '\\' or a quote in it is just part of its name.
+bool TestWorkingFile(std::string_view name) {
+  return name == "dtrack.aiff" || name == "clip1.aiff" || name == "final.wav";
+}
+
+TEST(MemoryWorkDirTest, TakesTheRuleForWorkingFilesAndTheFolderAsGiven) {
+  MemoryWorkDir dir("/p\\q \"x\"/", TestWorkingFile);
+  EXPECT_TRUE(dir.IsWorkingFile("/p\\q \"x\"/final.wav"));
+  for (const char* path : {"/p/q \"x\"/final.wav", "/p\\q \"x\"/5.dat", "/p\\q \"x\"/sub/final.wav",
+                           "/p\\q \"x\"/Final.wav", "/p\\q \"x\"\\final.wav"}) {
     EXPECT_FALSE(dir.IsWorkingFile(path)) << path;
   }
 }
@@ -49,7 +51,7 @@ TEST(MemoryWorkDirTest, WorkingFilesLiveOnlyInMemory) {
   TempDir folder;
   const std::string stale = folder.path() + "dtrack.aiff";
   std::ofstream(stale) << "left by a crashed run";
-  MemoryWorkDir dir(folder.path());
+  MemoryWorkDir dir(folder.path(), TestWorkingFile);
   Clip clip;
   std::string error;
   EXPECT_FALSE(dir.Exists(stale));
@@ -64,17 +66,19 @@ TEST(MemoryWorkDirTest, WorkingFilesLiveOnlyInMemory) {
   EXPECT_EQ(clip.frames(), 3000);
 
   // Another run in the same folder shares nothing.
-  MemoryWorkDir other(folder.path());
+  MemoryWorkDir other(folder.path(), TestWorkingFile);
   EXPECT_FALSE(other.Exists(stale));
 
   // Written as sound, it reads back as a 16-bit WAV with a 44-byte header;
   // persisting puts exactly those bytes on disk.
   const std::string final_wav = folder.path() + "final.wav";
-  ASSERT_TRUE(dir.WriteClip(final_wav, clip, &error)) << error;
+  ASSERT_TRUE(dir.WriteClip(final_wav, clip, nullptr, &error)) << error;
   EXPECT_FALSE(std::filesystem::exists(final_wav));
   const std::string bytes = ReaderBytes(dir, final_wav);
   EXPECT_EQ(bytes.size(), 44u + 3000 * 2);
-  ASSERT_TRUE(dir.Persist(final_wav, &error)) << error;
+  int64_t clipped = -1;
+  ASSERT_TRUE(dir.Persist(final_wav, &clipped, &error)) << error;
+  EXPECT_EQ(clipped, 0);
   EXPECT_EQ(FileBytes(final_wav), bytes);
   EXPECT_EQ(MaxDifference(testing::ReadPcm16(final_wav), testing::ReadPcm16(sample)), 0);
 
@@ -85,18 +89,18 @@ TEST(MemoryWorkDirTest, WorkingFilesLiveOnlyInMemory) {
 
 TEST(MemoryWorkDirTest, OtherPathsAreRealFiles) {
   TempDir folder;
-  MemoryWorkDir dir(folder.path());
+  MemoryWorkDir dir(folder.path(), TestWorkingFile);
   const std::string out = folder.path() + "song_01-02-03_04.05PM.aiff";
   std::string error;
-  ASSERT_TRUE(dir.WriteClip(out, Clip::Silence(44100, 2, 100), &error)) << error;
+  ASSERT_TRUE(dir.WriteClip(out, Clip::Silence(44100, 2, 100), nullptr, &error)) << error;
   const testing::Pcm16 written = testing::ReadPcm16(out);
   EXPECT_EQ(written.channels, 2);
   EXPECT_EQ(written.frames(), 100);
-  EXPECT_TRUE(dir.Persist(out, &error));
-  EXPECT_FALSE(dir.Persist(folder.path() + "nothing.wav", &error));
+  EXPECT_TRUE(dir.Persist(out, nullptr, &error));
+  EXPECT_FALSE(dir.Persist(folder.path() + "nothing.wav", nullptr, &error));
   EXPECT_NE(error.find("nothing.wav"), std::string::npos);
   // A working file copied out is written as the bytes it would be.
-  ASSERT_TRUE(dir.WriteClip(folder.path() + "clip1.aiff", Clip::Silence(44100, 1, 10), &error));
+  ASSERT_TRUE(dir.WriteClip(folder.path() + "clip1.aiff", Clip::Silence(44100, 1, 10), nullptr, &error));
   ASSERT_TRUE(dir.Copy(folder.path() + "clip1.aiff", folder.path() + "copy.aiff", &error)) << error;
   EXPECT_EQ(FileBytes(folder.path() + "copy.aiff"), ReaderBytes(dir, folder.path() + "clip1.aiff"));
 }

@@ -1,8 +1,9 @@
 #pragma once
-// The files a run works on. The fixed-name working files (canvas, tracks,
-// clips, final.wav, ...) may live in memory; every other path is a real file.
-// An interface so the reference runner can keep everything on disk.
+// The files a run works on. Working files may live in memory; every other
+// path is a real file, used exactly as given. An interface so the reference
+// runner can keep everything on disk.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -21,14 +22,18 @@ class WorkDir {
   virtual std::unique_ptr<ByteReader> OpenRead(const std::string& path,
                                                std::string* error) const = 0;
   // Puts an in-memory working file on disk under its own path, so a mix is
-  // not lost; true at once for a file that is on disk already.
-  virtual bool Persist(const std::string& path, std::string* error) = 0;
+  // not lost; true at once for a file that is on disk already. *clipped
+  // (when given) counts the samples that did not fit 16 bits.
+  virtual bool Persist(const std::string& path, int64_t* clipped, std::string* error) = 0;
 
   // The sound a file holds. False with a reason naming the file.
   virtual bool ReadClip(const std::string& path, Clip* clip, std::string* error) = 0;
   // Makes or replaces the file with the sound, 16-bit, typed by the path's
-  // extension. On failure the old file is left as it was.
-  virtual bool WriteClip(const std::string& path, const Clip& clip, std::string* error) = 0;
+  // extension; *clipped (when given) counts the samples that did not fit 16
+  // bits in a file written now (0 for a working file kept as sound). On
+  // failure the old file is left as it was.
+  virtual bool WriteClip(const std::string& path, const Clip& clip, int64_t* clipped,
+                         std::string* error) = 0;
   // Makes or replaces `to` with the bytes of `from`.
   virtual bool Copy(const std::string& from, const std::string& to, std::string* error) = 0;
   // Removes the file; an absent file is no error.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include "console/version.h"
 
 namespace tamboro {
 namespace {
@@ -9,7 +10,6 @@ namespace {
 constexpr int kColumns = 80;
 constexpr int kStatusRow = 18;
 constexpr int kLastRow = 24;
-constexpr const char* kVersionText = ".97a";
 
 // Column of a drum's 15-wide cell: drums 10..6 on the upper grid, 5..1 below.
 int CellColumn(int drum) { return drum > 5 ? 7 + 15 * (10 - drum) : 7 + 15 * (5 - drum); }

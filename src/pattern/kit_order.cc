@@ -4,7 +4,7 @@
 
 namespace tamboro {
 
-void PutOldKitInDrumOrder(std::array<std::string, 20>& samples, uint8_t kit_type) {
+void PutOldKitInDrumOrder(std::array<std::string, kSampleSlots>& samples, uint8_t kit_type) {
   if (kit_type == 1) {
     std::swap(samples[0], samples[2]);
     std::swap(samples[1], samples[3]);

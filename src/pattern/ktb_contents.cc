@@ -65,10 +65,9 @@ ParsedKtb ParseKtbContents(std::string_view bytes, bool new_layout, std::string_
   KtbContents& out = result.contents;
   ByteCursor cursor(bytes);
   std::string_view chunk;
-  int drum_count = 5;
+  const int drum_count = DrumsOf(new_layout);
 
   if (new_layout) {
-    drum_count = 10;
     if (!cursor.Take(kKtbHeaderSize, chunk)) {
       result.problem = KtbEndsInside(path, "the header");
       return result;

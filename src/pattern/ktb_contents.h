@@ -8,13 +8,15 @@
 #include <string_view>
 #include <vector>
 
+#include "pattern/drums.h"
+
 namespace tamboro {
 
 struct KtbContents {
-  std::array<std::string, 20> names;           // sample slots, in file order
-  std::array<uint8_t, 20> present{};           // 1: the slot names a sample
-  std::array<uint8_t, 10> on_off{};            // new layout: secondary bytes, as read
-  std::array<std::vector<uint32_t>, 10> hits;  // per drum, in file order
+  std::array<std::string, kSampleSlots> names;        // sample slots, in file order
+  std::array<uint8_t, kSampleSlots> present{};        // 1: the slot names a sample
+  std::array<uint8_t, kMaxDrums> on_off{};            // new layout: secondary bytes, as read
+  std::array<std::vector<uint32_t>, kMaxDrums> hits;  // per drum, in file order
 };
 
 struct ParsedKtb {

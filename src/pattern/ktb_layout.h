@@ -5,15 +5,14 @@
 #include <cstdint>
 #include <string_view>
 
-namespace tamboro {
+#include "pattern/drums.h"
 
-inline constexpr char kVersionText[] = ".97a";
+namespace tamboro {
 
 inline constexpr size_t kKtbHeaderSize = 9;       // tag (5) and kits (4)
 inline constexpr size_t kSampleRecordSize = 196;  // new layout, per sample
 inline constexpr size_t kOldNameAreaSize = 980;   // old layout, all names
 inline constexpr size_t kSkippedFieldSize = 4;    // new layout, before the hits
-inline constexpr int kSampleSlots = 20;
 inline constexpr size_t kMaxSampleName = 189;     // a slot of 190 with its zero byte
 inline constexpr uint8_t kNameFiller = 0xCC;      // skipped in old-layout names
 inline constexpr uint32_t kMaxHitTimeMs = 21'600'000;  // six hours

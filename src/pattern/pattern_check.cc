@@ -42,8 +42,8 @@ bool UnsafeInCommandLine(std::string_view name) {
 
 std::string CheckPatternBody(const PatternBody& body, const PatternHeader& header, std::string_view path) {
   // The drums follow from the layout, whatever count the caller carries.
-  const int used_slots = header.new_layout ? kSampleSlots : 5;
-  const int drum_count = header.new_layout ? 10 : 5;
+  const int drum_count = DrumsOf(header.new_layout);
+  const int used_slots = SlotCount(header.new_layout, drum_count);
   for (int slot = 0; slot < used_slots; ++slot) {
     if (body.sample_present[slot] == 0) continue;
     const std::string& name = body.samples[slot];

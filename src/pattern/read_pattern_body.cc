@@ -64,7 +64,7 @@ void LogSampleRecords(const KtbContents& contents, std::ostream& log) {
 // one line; then each of the five drums' names on a line of its own.
 void LogOldNames(const KtbContents& contents, std::ostream& log) {
   for (const std::string& name : contents.names) log << name;
-  for (int slot = 0; slot < 5; ++slot) log << contents.names[slot] << "\n";
+  for (int slot = 0; slot < kOldLayoutDrums; ++slot) log << contents.names[slot] << "\n";
   log << std::flush;
 }
 
@@ -88,14 +88,13 @@ BodyResult LoadPatternBody(std::string_view bytes, std::string_view path, const 
     return result;
   }
   const KtbContents& contents = parsed.contents;
-  const int drum_count = header.new_layout ? 10 : 5;
+  const int drum_count = DrumsOf(header.new_layout);
 
   PatternBody& body = result.body;
   body.samples = contents.names;
   body.sample_present = contents.present;
   if (header.new_layout) {
-    body.secondary5 = contents.on_off[4];
-    body.secondary10 = contents.on_off[9];
+    for (int drum : kSecondariesDrums) SecondariesFlag(body, drum) = contents.on_off[drum - 1];
   } else {
     PutOldKitInDrumOrder(body.samples, kit_type);
   }

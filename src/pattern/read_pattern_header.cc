@@ -4,6 +4,7 @@
 #include <fstream>
 #include <ostream>
 
+#include "console/version.h"
 #include "pattern/ktb_layout.h"
 #include "pattern/ktb_problem.h"
 #include "platform/clock.h"

@@ -6,88 +6,157 @@
 #include <vector>
 
 #include "console/screen.h"
-#include "platform/command_runner.h"
+#include "pattern/drums.h"
 #include "render/canvas_stage.h"
+#include "render/command_runner.h"
 #include "render/render_pattern.h"
 #include "render/seconds_text.h"
 #include "render/secondary_window.h"
 #include "render/status.h"
+#include "render/working_files.h"
 
 namespace tamboro {
 namespace {
 
+// In reverse mode every hit lies this much later than recorded.
+constexpr double kReverseShiftSeconds = 5.0;
+
+SoundInput In(const std::string& path, std::optional<double> volume = std::nullopt) {
+  return {path, volume};
+}
+
+SoundRun Run(std::vector<SoundInput> inputs, const std::string& output,
+             std::vector<SoundEffect> effects = {}, bool mix = false) {
+  SoundRun run;
+  run.mix = mix;
+  run.inputs = std::move(inputs);
+  run.output = output;
+  run.effects = std::move(effects);
+  return run;
+}
+
 // The command sequences that place one hit on track t (file index t - 1).
+// Each returns the first failure, after which the track is as it was: only
+// a sequence's last step writes the track.
 class TrackBuilder {
  public:
   TrackBuilder(const RenderJob& job, RenderEnv& env, int track)
-      : env_(env), dir_(job.program_dir), t_(track), n_(std::to_string(track - 1)) {}
+      : env_(env),
+        track_(track),
+        dtrack_(TrackFile(job.program_dir, track - 1)),
+        clip1_(ClipFile(job.program_dir, 1)),
+        clip2_(ClipFile(job.program_dir, 2)),
+        clip3_(ClipFile(job.program_dir, 3)),
+        temp_(TempFile(job.program_dir)) {}
 
-  void TimeZero(const std::string& s) {
-    Run("copy \"" + dir_ + "dtrack" + n_ + ".aiff\" \"" + dir_ + "temp.aiff\"");
-    ShowStatus(env_.screen, "Constructing Drum " + std::to_string(t_));
-    Run("sox -m -v 1" + Q() + "drum" + s + ".aiff\" -v 0 \"" + dir_ + "temp.aiff\"   \"" + dir_ +
-        "dtrack" + n_ + ".aiff\"");
-    Run("del \"" + dir_ + "temp.aiff\"");
+  // A hit at 0 ms: the sample laid over the start of the track.
+  CommandResult TimeZero(const std::string& drum) {
+    CommandResult r = env_.runner.Run(CopyCommand(dtrack_, temp_));
+    if (!r.ok) return r;
+    ShowStatus(env_.screen, "Constructing Drum " + std::to_string(track_));
+    r = Do("sox -m -v 1 " + Quoted(drum) + " -v 0 " + Quoted(temp_) + "   " + Quoted(dtrack_),
+           Run({In(drum, 1), In(temp_, 0)}, dtrack_, {}, true));
+    if (!r.ok) return r;
+    return env_.runner.Run(DeleteCommand(temp_));
   }
 
-  void Normal(const std::string& s, const std::string& pos) {
-    Split(pos);
-    Run("sox -m -v 1" + Q() + "drum" + s + ".aiff\" -v 0 \"" + dir_ + "clip2.aiff\"   \"" + dir_ +
-        "clip3.aiff\"");
-    Run("sox" + Q() + "clip1.aiff\" \"" + dir_ + "clip3.aiff\"   \"" + dir_ + "dtrack" + n_ +
-        ".aiff\"");
+  // The sample starts at the position.
+  CommandResult Normal(const std::string& drum, const std::string& pos) {
+    CommandResult r = Split(pos);
+    if (!r.ok) return r;
+    r = Do("sox -m -v 1 " + Quoted(drum) + " -v 0 " + Quoted(clip2_) + "   " + Quoted(clip3_),
+           Run({In(drum, 1), In(clip2_, 0)}, clip3_, {}, true));
+    if (!r.ok) return r;
+    return Do("sox " + Quoted(clip1_) + " " + Quoted(clip3_) + "   " + Quoted(dtrack_),
+              Run({In(clip1_), In(clip3_)}, dtrack_));
   }
 
-  void Reverse(const std::string& s, const std::string& pos) {
-    Split(pos);
-    Run("sox" + Q() + "clip1.aiff\" \"" + dir_ + "temp.aiff\"" + " reverse");
-    Run("sox -m -v .5" + Q() + "drum" + s + ".aiff\" -v 1 \"" + dir_ + "temp.aiff\"  \"" + dir_ +
-        "clip1.aiff\"");
-    Run("sox" + Q() + "clip1.aiff\" \"" + dir_ + "temp.aiff\"" + " reverse");
-    Run("sox" + std::string(" -v 1 \"") + dir_ + "temp.aiff\" \"" + dir_ + "clip2.aiff\" \"" +
-        dir_ + "dtrack" + n_ + ".aiff\"");
+  // The sample ends at the position, backwards, at half volume.
+  CommandResult Reverse(const std::string& drum, const std::string& pos) {
+    CommandResult r = Split(pos);
+    if (!r.ok) return r;
+    r = Do("sox " + Quoted(clip1_) + " " + Quoted(temp_) + " reverse",
+           Run({In(clip1_)}, temp_, {ReverseEffect{}}));
+    if (!r.ok) return r;
+    r = Do("sox -m -v .5 " + Quoted(drum) + " -v 1 " + Quoted(temp_) + "  " + Quoted(clip1_),
+           Run({In(drum, .5), In(temp_, 1)}, clip1_, {}, true));
+    if (!r.ok) return r;
+    r = Do("sox " + Quoted(clip1_) + " " + Quoted(temp_) + " reverse",
+           Run({In(clip1_)}, temp_, {ReverseEffect{}}));
+    if (!r.ok) return r;
+    return Do("sox -v 1 " + Quoted(temp_) + " " + Quoted(clip2_) + " " + Quoted(dtrack_),
+              Run({In(temp_, 1), In(clip2_)}, dtrack_));
   }
 
  private:
-  // " \"" and the program folder: the opening of most quoted paths.
-  std::string Q() const { return " \"" + dir_; }
-  void Run(const std::string& line) { env_.runner.Run(line); }
+  CommandResult Do(std::string line, SoundRun run) {
+    return env_.runner.Run({std::move(line), std::move(run)});
+  }
 
   // clip2: the track from the position on; clip1: the track before it.
-  void Split(const std::string& pos) {
-    Run("sox" + Q() + "dtrack" + n_ + ".aiff\" \"" + dir_ + "clip2.aiff\"" + " trim " + pos);
-    Run("sox" + Q() + "dtrack" + n_ + ".aiff\"   \"" + dir_ + "clip1.aiff\"" + " trim 0 " + pos);
+  CommandResult Split(const std::string& pos) {
+    CommandResult r = Do("sox " + Quoted(dtrack_) + " " + Quoted(clip2_) + " trim " + pos,
+                         Run({In(dtrack_)}, clip2_, {TrimEffect{{pos}, std::nullopt}}));
+    if (!r.ok) return r;
+    return Do("sox " + Quoted(dtrack_) + "   " + Quoted(clip1_) + " trim 0 " + pos,
+              Run({In(dtrack_)}, clip1_, {TrimEffect{{"0"}, SecondsAsText{pos}}}));
   }
 
   RenderEnv& env_;
-  const std::string& dir_;
-  int t_;
-  std::string n_;
+  int track_;
+  std::string dtrack_, clip1_, clip2_, clip3_, temp_;
 };
 
 // The secondaries list that steers track t's sample choice, if any.
 const std::vector<uint32_t>* SecondariesFor(const RenderJob& job, int t) {
-  if (!job.new_layout) return nullptr;
-  if (t <= 5) return job.secondary5 != 0 ? &job.hits[4] : nullptr;
-  return job.secondary10 != 0 ? &job.hits[9] : nullptr;
+  if (!job.header.new_layout) return nullptr;
+  const int steering = SecondariesDrumOf(t);
+  return SecondariesFlag(job.body, steering) != 0 ? &HitsOf(job.body, steering) : nullptr;
 }
 
 bool IsSecondariesTrack(const RenderJob& job, int t) {
-  return (t == 10 && job.secondary10 == 1) || (t == 5 && job.secondary5 == 1);
+  return IsSecondariesDrum(t) && SecondariesFlag(job.body, t) == 1;
 }
+
+void ShowBeat(const RenderJob& job, RenderEnv& env, int t, uint32_t hit) {
+  env.screen.ShowBeatCell(t, hit, job.body.secondary5, job.body.secondary10);
+}
+
+// The first hit of a track that could not be placed, and how many more.
+struct FailedHits {
+  uint32_t first_time = 0;
+  std::string reason;
+  int more = 0;
+
+  void Add(uint32_t time, const std::string& why) {
+    if (reason.empty()) {
+      first_time = time;
+      reason = why.empty() ? "a step failed" : why;
+    } else {
+      ++more;
+    }
+  }
+};
 
 void BuildTrack(const RenderJob& job, RenderEnv& env, const PreparedSamples& samples, int t) {
   const std::string& dir = job.program_dir;
-  const bool reverse = (job.effects & 0xFF) != 0;
+  const bool reverse = job.settings.reverse != 0;
   ShowStatus(env.screen, "Constructing Drum " + std::to_string(t));
-  env.runner.Run("copy \"" + dir + "dtrack.aiff\" \"" + dir + "dtrack" + std::to_string(t - 1) +
-                 ".aiff\"");
+  const std::vector<uint32_t>& hits = HitsOf(job.body, t);
+  const CommandResult made = env.runner.Run(CopyCommand(CanvasFile(dir), TrackFile(dir, t - 1)));
+  if (!made.ok) {
+    if (!hits.empty() && !IsSecondariesTrack(job, t)) {
+      Warn(env.screen, env.log,
+           "Drum " + std::to_string(t) + ": its track could not be made: " + made.error +
+               "; its hits are left out");
+    }
+    return;
+  }
 
-  const std::vector<uint32_t>& hits = job.hits[t - 1];
   if (hits.empty()) return;
   if (IsSecondariesTrack(job, t)) {
     // Its hits only steer the other tracks of its half; the cell says so.
-    env.screen.ShowBeatCell(t, hits.front(), job.secondary5, job.secondary10);
+    ShowBeat(job, env, t, hits.front());
     return;
   }
 
@@ -96,44 +165,54 @@ void BuildTrack(const RenderJob& job, RenderEnv& env, const PreparedSamples& sam
   SecondaryWindow window(secondaries ? *secondaries : no_windows);
   TrackBuilder track(job, env, t);
   int nameless_hits = 0;
+  FailedHits failed;
   for (uint32_t hit : hits) {
     const bool secondary = window.TakesSecondary(hit);
-    const int sample = job.new_layout ? 2 * t - (secondary ? 1 : 2) : t - 1;
-    if (!samples.ready[sample]) {
+    const int slot = SampleSlot(job.header.new_layout, t, secondary);
+    if (!samples.ready[slot]) {
       // Reported already when its conversion failed; a slot that names no
       // sample is reported once for the drum below.
-      if (job.sample_present[sample] == 0) ++nameless_hits;
+      if (job.body.sample_present[slot] == 0) ++nameless_hits;
       continue;
     }
-    env.screen.ShowBeatCell(t, hit, job.secondary5, job.secondary10);
-    const std::string s = std::to_string(sample);
+    ShowBeat(job, env, t, hit);
+    const std::string drum = SampleFile(dir, slot);
+    CommandResult placed;
     if (reverse) {
-      track.Reverse(s, SecondsText(hit * 0.001 + 5.0));
+      placed = track.Reverse(drum, SecondsText(hit * 0.001 + kReverseShiftSeconds));
     } else if (hit == 0) {
-      track.TimeZero(s);
+      placed = track.TimeZero(drum);
     } else {
-      track.Normal(s, SecondsText(hit * 0.001));
+      placed = track.Normal(drum, SecondsText(hit * 0.001));
     }
+    if (!placed.ok) failed.Add(hit, placed.error);
   }
   if (nameless_hits > 0) {
     Warn(env.screen, env.log,
          "Drum " + std::to_string(t) + ": " + std::to_string(nameless_hits) +
              " hit(s) left out: the pattern names no sample for them");
   }
+  if (!failed.reason.empty()) {
+    Warn(env.screen, env.log,
+         "Drum " + std::to_string(t) + ": the hit at " + std::to_string(failed.first_time) +
+             " ms could not be placed" +
+             (failed.more ? " (nor " + std::to_string(failed.more) + " later hit(s))" : "") + ": " +
+             failed.reason);
+  }
 }
 
 }  // namespace
 
 void PlaceBeats(const RenderJob& job, RenderEnv& env, const PreparedSamples& samples) {
-  const int drums = std::clamp(job.drum_count, 0, 10);
+  const int drums = std::clamp(job.header.drum_count, 0, kMaxDrums);
   for (int t = drums; t >= 1; --t) BuildTrack(job, env, samples, t);
   const std::string& dir = job.program_dir;
-  env.runner.Run("del \"" + dir + "clip1.aiff\"");
-  env.runner.Run("del \"" + dir + "clip2.aiff\"");
-  if ((job.effects & 0xFF) == 0) {
-    env.runner.Run("del \"" + dir + "clip3.aiff\"");
-  } else {
-    env.runner.Run("del \"" + dir + "temp.aiff\"");
+  std::vector<std::string> scratch = {ClipFile(dir, 1), ClipFile(dir, 2)};
+  scratch.push_back(job.settings.reverse == 0 ? ClipFile(dir, 3) : TempFile(dir));
+  for (const std::string& path : scratch) {
+    const CommandResult removed = env.runner.Run(DeleteCommand(path));
+    // Scratch left in memory costs nothing the user sees; say so in the log.
+    if (!removed.ok) LogLine(env.log, "Could not remove " + path + ": " + removed.error);
   }
 }
 

@@ -1,33 +1,30 @@
 #pragma once
-// The production CommandRunner: runs "copy", "del" and the sound tool's
-// lines in process on a WorkDir, never through a shell, so nothing in a
-// file name can run a command.
+// The production CommandRunner: executes each step's operation in process
+// on a WorkDir, never through a shell and never reading the line, so
+// nothing in a file name can change what a step does.
 //
-//   MemoryWorkDir work_dir(program_dir);
+//   MemoryWorkDir work_dir(program_dir, IsWorkingFileName);
 //   BuiltinRunner runner(work_dir);
-//   CommandResult r = runner.Run("sox \"/p/a.aiff\" \"/p/b.aiff\" reverse");
+//   CommandResult r = runner.Run(DeleteCommand(TempFile(program_dir)));
 
 #include <string>
-#include <vector>
 
-#include "platform/command_runner.h"
+#include "render/command_runner.h"
 
 namespace tamboro {
 
-class Clip;
-struct SoxCommand;
 class WorkDir;
 
 class BuiltinRunner : public CommandRunner {
  public:
   explicit BuiltinRunner(WorkDir& work_dir) : work_dir_(work_dir) {}
 
-  // A failed line leaves its output as it was.
-  CommandResult Run(const std::string& line) override;
+  // A failed step leaves its output as it was; running out of memory is
+  // reported as that, naming the file that was being made.
+  CommandResult Run(const Command& command) override;
 
  private:
-  bool RunCopy(const std::vector<std::string>& args, std::string* error);
-  bool RunSox(const SoxCommand& command, std::string* error);
+  bool RunSound(const SoundRun& run, int64_t* clipped, std::string* error);
 
   WorkDir& work_dir_;
 };

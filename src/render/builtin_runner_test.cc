@@ -6,12 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "audio/disk_work_dir.h"
 #include "audio/clip.h"
 #include "audio/memory_work_dir.h"
+#include "render/working_files.h"
+#include "support/command_text.h"
 #include "support/sound_files.h"
 #include "support/sox_process_runner.h"
 
@@ -33,6 +37,14 @@ std::string Expand(const std::string& line, const std::string& dir) {
     }
   }
   return out;
+}
+
+// The line with its operation, as the reference reads it.
+Command Parsed(const std::string& line) {
+  Command command{line, DeleteFile{}};
+  std::string error;
+  EXPECT_TRUE(testing::ParseCommandLine(line, &command.operation, &error)) << line << ": " << error;
+  return command;
 }
 
 // The inputs every case starts from, in a program folder.
@@ -59,18 +71,18 @@ TEST_P(RunnerVersusSoxTest, SameSamples) {
   WriteInputs(ours_dir.path());
   WriteInputs(sox_dir.path());
 
-  MemoryWorkDir work_dir(ours_dir.path());
+  MemoryWorkDir work_dir(ours_dir.path(), IsWorkingFileName);
   BuiltinRunner ours(work_dir);
   testing::SoxProcessRunner sox;
   for (const std::string& line : c.lines) {
-    CommandResult a = ours.Run(Expand(line, ours_dir.path()));
-    CommandResult b = sox.Run(Expand(line, sox_dir.path()));
+    CommandResult a = ours.Run(Parsed(Expand(line, ours_dir.path())));
+    CommandResult b = sox.Run(Parsed(Expand(line, sox_dir.path())));
     ASSERT_TRUE(a.ok) << a.error;
     ASSERT_TRUE(b.ok) << b.error;
   }
   const std::string ours_out = ours_dir.path() + c.output;
   std::string error;
-  ASSERT_TRUE(work_dir.Persist(ours_out, &error)) << error;
+  ASSERT_TRUE(work_dir.Persist(ours_out, nullptr, &error)) << error;
   const Pcm16 expected = ReadPcm16(sox_dir.path() + c.output);
   const Pcm16 actual = ReadPcm16(ours_out);
   ASSERT_GT(expected.channels, 0);
@@ -154,7 +166,7 @@ class BuiltinRunnerTest : public ::testing::Test {
  protected:
   void SetUp() override { WriteInputs(dir_.path()); }
   std::string Line(const std::string& pattern) const { return Expand(pattern, dir_.path()); }
-  CommandResult Run(const std::string& pattern) { return runner_.Run(Line(pattern)); }
+  CommandResult Run(const std::string& pattern) { return runner_.Run(Parsed(Line(pattern))); }
   std::string Bytes(const std::string& name) const {
     std::string error;
     auto reader = work_dir_.OpenRead(dir_.path() + name, &error);
@@ -165,12 +177,12 @@ class BuiltinRunnerTest : public ::testing::Test {
   }
 
   TempDir dir_;
-  MemoryWorkDir work_dir_{dir_.path()};
+  MemoryWorkDir work_dir_{dir_.path(), IsWorkingFileName};
   BuiltinRunner runner_{work_dir_};
 };
 
-// A failing line says why, quotes itself, and leaves its output alone.
-TEST_F(BuiltinRunnerTest, FailedLineLeavesItsOutputAndSaysWhy) {
+// A failing step says why, quotes its line, and leaves its output alone.
+TEST_F(BuiltinRunnerTest, FailedStepLeavesItsOutputAndSaysWhy) {
   ASSERT_TRUE(Run("copy \"{D}b.aiff\" \"{D}dtrack0.aiff\"").ok);
   const std::string before = Bytes("dtrack0.aiff");
   struct Failing {
@@ -181,21 +193,10 @@ TEST_F(BuiltinRunnerTest, FailedLineLeavesItsOutputAndSaysWhy) {
       {"sox \"{D}clip1.aiff\" \"{D}dtrack0.aiff\"", "clip1.aiff"},  // working file never made
       {"sox \"{D}a.aiff\" \"{D}s.wav\" \"{D}dtrack0.aiff\"", "48000 Hz"},
       {"sox -m \"{D}a.aiff\" \"{D}s.wav\" \"{D}dtrack0.aiff\"", "cannot mix"},
-      {"sox \"{D}a.aiff\" \"{D}dtrack0.aiff\" gain 3", "\"gain\" is not supported"},
-      {"sox \"{D}a.aiff\" \"{D}dtrack0.aiff\" reverse gain 3", "unexpected \"gain\""},
-      {"sox \"{D}a.aiff\" \"{D}dtrack0.aiff\" trim -1", "trim"},
-      {"sox \"{D}a.aiff\" \"{D}dtrack0.aiff\" pan 0.5", "-c 2"},
-      {"sox -v x \"{D}a.aiff\" \"{D}dtrack0.aiff\"", "-v needs a number"},
-      {"sox \"{D}a.aiff\" -c 3 \"{D}dtrack0.aiff\"", "-c takes 1 or 2"},
-      {"sox -G \"{D}a.aiff\" \"{D}dtrack0.aiff\"", "unknown option -G"},
-      {"sox \"{D}a.aiff\" -v .5 \"{D}dtrack0.aiff\"", "before the output"},
-      {"sox \"{D}dtrack0.aiff\"", "an input and an output"},
-      {"sox \"{D}a.aiff \"{D}dtrack0.aiff\"", "quote is not closed"},
+      {"sox \"{D}a.aiff\" \"{D}dtrack0.aiff\" pan 0.5", "two output channels"},
       {"sox \"{D}a.aiff\" \"{D}dtrack0.xyz\"", "audio type"},
-      {"format \"{D}dtrack0.aiff\"", "unknown command"},
       {"copy \"{D}missing.aiff\" \"{D}dtrack0.aiff\"", "missing.aiff"},
       {"copy \"{D}dtrack0.aiff\" \"{D}dtrack0.aiff\"", "onto itself"},
-      {"del \"{D}a.aiff\" \"{D}b.aiff\"", "one file"},
   };
   for (const Failing& c : cases) {
     SCOPED_TRACE(c.line);
@@ -205,6 +206,58 @@ TEST_F(BuiltinRunnerTest, FailedLineLeavesItsOutputAndSaysWhy) {
     EXPECT_NE(r.error.find(Line(c.line)), std::string::npos) << r.error;
     EXPECT_EQ(Bytes("dtrack0.aiff"), before);
   }
+}
+
+// The reference reads lines as the sound tool would, and refuses what the
+// plan never writes rather than guess.
+TEST(CommandTextTest, RefusesLinesThePlanNeverWrites) {
+  const struct {
+    const char* line;
+    const char* reason;
+  } cases[] = {
+      {"sox \"a.aiff\" \"b.aiff\" gain 3", "\"gain\" is not supported"},
+      {"sox \"a.aiff\" \"b.aiff\" reverse gain 3", "unexpected \"gain\""},
+      {"sox \"a.aiff\" \"b.aiff\" trim -1", "trim"},
+      {"sox -v x \"a.aiff\" \"b.aiff\"", "-v needs a number"},
+      {"sox \"a.aiff\" -c 3 \"b.aiff\"", "-c takes 1 or 2"},
+      {"sox -G \"a.aiff\" \"b.aiff\"", "unknown option -G"},
+      {"sox \"a.aiff\" -v .5 \"b.aiff\"", "before the output"},
+      {"sox \"b.aiff\"", "an input and an output"},
+      {"sox \"a.aiff \"b.aiff\"", "quote is not closed"},
+      {"format \"b.aiff\"", "unknown command"},
+      {"del \"a.aiff\" \"b.aiff\"", "unknown command \"del\""},
+  };
+  for (const auto& c : cases) {
+    Operation op;
+    std::string error;
+    EXPECT_FALSE(testing::ParseCommandLine(c.line, &op, &error)) << c.line;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << c.line << ": " << error;
+  }
+}
+
+// Running out of memory names what was being made.
+TEST_F(BuiltinRunnerTest, OutOfMemoryNamesTheFileBeingMade) {
+  class NoMemory : public WorkDir {
+   public:
+    bool Exists(const std::string&) const override { return true; }
+    std::unique_ptr<ByteReader> OpenRead(const std::string&, std::string*) const override {
+      throw std::bad_alloc();
+    }
+    bool Persist(const std::string&, int64_t*, std::string*) override { throw std::bad_alloc(); }
+    bool ReadClip(const std::string&, Clip*, std::string*) override { throw std::bad_alloc(); }
+    bool WriteClip(const std::string&, const Clip&, int64_t*, std::string*) override {
+      throw std::bad_alloc();
+    }
+    bool Copy(const std::string&, const std::string&, std::string*) override {
+      throw std::bad_alloc();
+    }
+    bool Remove(const std::string&, std::string*) override { throw std::bad_alloc(); }
+  } no_memory;
+  BuiltinRunner runner(no_memory);
+  const CommandResult r = runner.Run(Parsed("sox \"/p/a.aiff\" \"/p/dtrack6.aiff\" reverse"));
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.error.find("out of memory while making \"/p/dtrack6.aiff\""), std::string::npos)
+      << r.error;
 }
 
 TEST_F(BuiltinRunnerTest, PanTextWithoutANumberCentres) {
@@ -229,31 +282,6 @@ TEST_F(BuiltinRunnerTest, DelFreesWorkingFilesAndIgnoresAbsentOnes) {
   // A real file is removed from disk.
   EXPECT_TRUE(Run("del \"{D}b.aiff\"").ok);
   EXPECT_FALSE(std::filesystem::exists(dir_.path() + "b.aiff"));
-}
-
-TEST_F(BuiltinRunnerTest, CopyWithOnePathCopiesIntoTheCurrentFolder) {
-  TempDir cwd;
-  const auto old = std::filesystem::current_path();
-  std::filesystem::current_path(cwd.path());
-  const CommandResult r = Run("copy \"{D}b.aiff\"");
-  std::filesystem::current_path(old);
-  ASSERT_TRUE(r.ok) << r.error;
-  EXPECT_EQ(MaxDifference(testing::ReadPcm16(cwd.path() + "b.aiff"),
-                          testing::ReadPcm16(dir_.path() + "b.aiff")),
-            0);
-}
-
-// Sample names come from a case-insensitive system with '\' separators.
-TEST_F(BuiltinRunnerTest, SamplePathsIgnoreCaseAndTakeBackslashes) {
-  std::filesystem::create_directories(dir_.path() + "Samples");
-  ASSERT_TRUE(WritePcm16(dir_.path() + "Samples/Kick.WAV", testing::TestSignal(22050, 1, 1000, 7)));
-  const CommandResult r = Run("sox  \"{D}samples\\KICK.wav\" -c 1 -r 44100 \"{D}drum0.aiff\"");
-  ASSERT_TRUE(r.ok) << r.error;
-  Clip clip;
-  std::string error;
-  ASSERT_TRUE(work_dir_.ReadClip(dir_.path() + "drum0.aiff", &clip, &error)) << error;
-  EXPECT_EQ(clip.rate(), 44100);
-  EXPECT_EQ(clip.frames(), 2000);
 }
 
 TEST_F(BuiltinRunnerTest, UnreadableSampleIsNamed) {

@@ -5,37 +5,48 @@
 #include <ostream>
 #include <string>
 
-#include "platform/command_runner.h"
 #include "audio/work_dir.h"
+#include "pattern/drums.h"
+#include "platform/sample_path.h"
+#include "render/command_runner.h"
 #include "render/render_pattern.h"
 #include "render/status.h"
+#include "render/working_files.h"
 
 namespace tamboro {
 namespace {
 
-int DrumCount(const RenderJob& job) { return std::clamp(job.drum_count, 0, 10); }
+// The canvas grows by the template's five seconds a step until it covers
+// the last hit with room for a sample to ring out; in reverse mode every
+// hit lies five seconds later, so it starts counting earlier.
+constexpr uint64_t kCanvasStepMs = 5000;
+constexpr uint64_t kCanvasStartMs = 15000;
+constexpr uint64_t kReverseCanvasStartMs = 0;
+constexpr uint64_t kRingOutMs = 12500;
 
 std::string WithReason(const std::string& what, const std::string& reason) {
   return reason.empty() ? what : what + ": " + reason;
 }
 
 // Says which drum a sample belongs to, as the user knows it.
-std::string SampleOwner(const RenderJob& job, int index) {
-  if (!job.new_layout) return "Drum " + std::to_string(index + 1) + ": sample";
-  return "Drum " + std::to_string(index / 2 + 1) + (index % 2 ? ": secondary sample" : ": sample");
+std::string SampleOwner(const RenderJob& job, int slot) {
+  const bool new_layout = job.header.new_layout;
+  return "Drum " + std::to_string(DrumOfSlot(new_layout, slot)) +
+         (IsSecondarySlot(new_layout, slot) ? ": secondary sample" : ": sample");
 }
 
 bool CopyTemplate(const RenderJob& job, RenderEnv& env) {
   const std::string& dir = job.program_dir;
-  const std::string template_path = dir + "5.dat";
+  const std::string template_path = TemplateFile(dir);
   if (!env.work_dir.Exists(template_path)) {
     Warn(env.screen, env.log, "Cannot make the audio: the template " + template_path + " is missing");
     return false;
   }
-  CommandResult made = env.runner.Run("copy \"" + dir + "5.dat\" \"" + dir + "5.aiff\"");
+  CommandResult made = env.runner.Run(CopyCommand(template_path, TemplateCopyFile(dir)));
   if (made.ok) {
-    made = env.runner.Run("copy \"" + dir + "5.dat\" \"" + dir + "dtrack.aiff\"");
-    if (!made.ok) env.runner.Run("del \"" + dir + "5.aiff\"");
+    made = env.runner.Run(CopyCommand(template_path, CanvasFile(dir)));
+    // Without a canvas the copy is of no use; in memory it cannot fail.
+    if (!made.ok) (void)env.runner.Run(DeleteCommand(TemplateCopyFile(dir)));
   }
   if (!made.ok) {
     Warn(env.screen, env.log,
@@ -46,10 +57,33 @@ bool CopyTemplate(const RenderJob& job, RenderEnv& env) {
   return true;
 }
 
+// canvas = template copy + canvas, as the sound tool joins them.
+Command LengthenCanvas(const std::string& dir) {
+  SoundRun run;
+  run.inputs = {{TemplateCopyFile(dir), std::nullopt}, {CanvasFile(dir), std::nullopt}};
+  run.output = CanvasFile(dir);
+  return {"sox.exe " + Quoted(TemplateCopyFile(dir)) + "  " + Quoted(CanvasFile(dir)) + " " +
+              Quoted(CanvasFile(dir)),
+          std::move(run)};
+}
+
+// The sample as one channel at 44100 Hz. The line names it as the pattern
+// does; the operation reads the file that name means on this system.
+Command ConvertSample(const std::string& dir, const std::string& name, int slot) {
+  constexpr int kTrackRate = 44100;
+  SoundRun run;
+  run.inputs = {{SamplePath(dir, name), std::nullopt}};
+  run.channels = 1;
+  run.rate = kTrackRate;
+  run.output = SampleFile(dir, slot);
+  return {"sox  " + Quoted(dir + name) + " -c 1 -r 44100 " + Quoted(SampleFile(dir, slot)),
+          std::move(run)};
+}
+
 }  // namespace
 
 int SampleCount(const RenderJob& job) {
-  return std::min(job.new_layout ? 2 * DrumCount(job) : DrumCount(job), 20);
+  return SlotCount(job.header.new_layout, std::clamp(job.header.drum_count, 0, kMaxDrums));
 }
 
 bool PrepareCanvasAndSamples(RenderJob& job, RenderEnv& env, PreparedSamples& samples) {
@@ -57,30 +91,40 @@ bool PrepareCanvasAndSamples(RenderJob& job, RenderEnv& env, PreparedSamples& sa
   const std::string& dir = job.program_dir;
   if (!CopyTemplate(job, env)) return false;
 
-  // The canvas covers the last hit with room for a sample to ring out; in
-  // reverse mode every hit lies five seconds later.
-  const bool reverse = (job.effects & 0xFF) != 0;
-  for (uint64_t x = reverse ? 0 : 15000; uint64_t{job.max_hit_time} + 12500 > x; x += 5000) {
+  const bool reverse = job.settings.reverse != 0;
+  for (uint64_t x = reverse ? kReverseCanvasStartMs : kCanvasStartMs;
+       uint64_t{job.body.max_hit_time} + kRingOutMs > x; x += kCanvasStepMs) {
     LogLine(env.log, "x= " + std::to_string(x));
-    env.runner.Run("sox.exe" + std::string(" \"") + dir + "5.aiff\"  \"" + dir +
-                   "dtrack.aiff\" \"" + dir + "dtrack.aiff\"");
+    const CommandResult lengthened = env.runner.Run(LengthenCanvas(dir));
+    if (!lengthened.ok) {
+      // A short canvas would put every later hit in the wrong place.
+      Warn(env.screen, env.log,
+           WithReason("Cannot make the audio: the canvas could not be lengthened", lengthened.error));
+      return false;
+    }
   }
 
-  if (job.hits[4].empty()) job.secondary5 = 0;
-  if (job.hits[9].empty()) job.secondary10 = 0;
+  PatternBody& body = job.body;
+  for (int drum : kSecondariesDrums) {
+    if (HitsOf(body, drum).empty()) SecondariesFlag(body, drum) = 0;
+  }
 
-  for (int i = 0; i < SampleCount(job); ++i) {
-    if (job.secondary10 == 1 && i == 19) continue;
-    if (job.secondary5 == 1 && i == 9) continue;
-    if (job.sample_present[i] == 0) continue;
-    const std::string& name = job.samples[i];
-    const CommandResult converted = env.runner.Run("sox" + std::string("  \"") + dir + name +
-                                                   "\" -c 1 -r 44100 \"" + dir + "drum" +
-                                                   std::to_string(i) + ".aiff\"");
-    samples.ready[i] = converted.ok;
+  for (int slot = 0; slot < SampleCount(job); ++slot) {
+    // A secondaries drum's own secondary sample is never played.
+    const int drum = DrumOfSlot(job.header.new_layout, slot);
+    if (IsSecondarySlot(job.header.new_layout, slot) && IsSecondariesDrum(drum) &&
+        SecondariesFlag(body, drum) == 1) {
+      continue;
+    }
+    if (body.sample_present[slot] == 0) continue;
+    const std::string& name = body.samples[slot];
+    const Command convert = ConvertSample(dir, name, slot);
+    const CommandResult converted = env.runner.Run(convert);
+    samples.ready[slot] = converted.ok;
     if (!converted.ok) {
       Warn(env.screen, env.log,
-           WithReason(SampleOwner(job, i) + " \"" + name + "\" cannot be read (tried " + dir + name + ")",
+           WithReason(SampleOwner(job, slot) + " \"" + name + "\" cannot be read (tried " +
+                          std::get<SoundRun>(convert.operation).inputs[0].path + ")",
                       converted.error) +
                "; its hits are left out");
     }

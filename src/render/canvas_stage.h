@@ -5,6 +5,8 @@
 
 #include <array>
 
+#include "pattern/drums.h"
+
 namespace tamboro {
 
 struct RenderJob;
@@ -12,16 +14,17 @@ struct RenderEnv;
 
 // The converted samples the later stages may use, by sample index.
 struct PreparedSamples {
-  std::array<bool, 20> ready{};
+  std::array<bool, kSampleSlots> ready{};
 };
 
 // Number of sample slots a job uses: twice the drums in the new layout.
 int SampleCount(const RenderJob& job);
 
-// Clears job.secondary5 / job.secondary10 when their drum has no hits. A
+// Clears the secondaries flags of drums 5 and 10 when they have no hits. A
 // sample that cannot be converted is reported (drum, name, path tried) and
 // left unready. Returns false, after a message, when the template "5.dat"
-// is missing or cannot be copied: then no audio can be made at all.
+// is missing or cannot be copied, or the canvas cannot be lengthened: then
+// no audio can be made at all.
 bool PrepareCanvasAndSamples(RenderJob& job, RenderEnv& env, PreparedSamples& samples);
 
 }  // namespace tamboro

@@ -33,12 +33,13 @@
 #include "audio/byte_reader.h"
 #include "audio/disk_work_dir.h"
 #include "audio/memory_work_dir.h"
-#include "platform/command_runner.h"
+#include "render/command_runner.h"
 #include "render/beat_placement.h"
 #include "render/builtin_runner.h"
 #include "render/canvas_stage.h"
 #include "render/mixdown.h"
 #include "render/render_pattern.h"
+#include "render/working_files.h"
 #include "render/stage_test_env.h"
 #include "support/sound_files.h"
 #include "support/sox_process_runner.h"
@@ -99,19 +100,20 @@ Pattern MakePattern(uint32_t seed) {
   std::mt19937 rng(seed * 7919 + 17);
   Pattern p;
   RenderJob& job = p.job;
-  job.new_layout = seed % 2 == 0;
-  job.drum_count = job.new_layout ? 10 : 5;
+  job.header.new_layout = seed % 2 == 0;
+  job.header.drum_count = job.header.new_layout ? 10 : 5;
   const bool reverse = Chance(rng, 0.35);
   const bool reverb = Chance(rng, 0.3);
-  job.effects = static_cast<uint16_t>((reverse ? 1 : 0) | (reverb ? 1 : 0) << 8);
-  job.stereo = Chance(rng, 0.6) ? 1 : 0;
+  job.settings.reverse = reverse ? 1 : 0;
+  job.settings.reverb = reverb ? 1 : 0;
+  job.settings.stereo = Chance(rng, 0.6) ? 1 : 0;
   for (int i = 0; i < 10; ++i) {
-    job.pan_channel[i] = i;
-    job.pan_text[i] = Pick<const char*>(rng, {"-1.0", "-0.5", "0.0", "0.25", "0.7", "1", "-0.33", "0.1"});
+    job.settings.pan_map[i].channel = i;
+    job.settings.pan_map[i].pan_text = Pick<const char*>(rng, {"-1.0", "-0.5", "0.0", "0.25", "0.7", "1", "-0.33", "0.1"});
   }
-  if (!job.new_layout) {  // the kit maps of old patterns
+  if (!job.header.new_layout) {  // the kit maps of old patterns
     const std::array<int, 10> maps[] = {{1, 3, 2, 0, 4}, {3, 0, 2, 1, 4}, {2, 3, 0, 1, 4}};
-    job.pan_channel = maps[std::uniform_int_distribution<int>(0, 2)(rng)];
+    testing::SetPanChannels(job, maps[std::uniform_int_distribution<int>(0, 2)(rng)]);
   }
 
   auto add_sample = [&](int slot) {
@@ -121,52 +123,52 @@ Pattern MakePattern(uint32_t seed) {
     const std::string ext = Chance(rng, 0.3) ? ".aiff" : ".wav";
     const int64_t frames = std::uniform_int_distribution<int64_t>(rate / 50, rate * 3 / 10)(rng);
     const std::string name = "Samples\\s" + std::to_string(slot) + ext;
-    job.samples[slot] = name;
-    job.sample_present[slot] = 1;
+    job.body.samples[slot] = name;
+    job.body.sample_present[slot] = 1;
     p.files.push_back({name, DrumSound(rng, rate, channels, frames)});
   };
 
-  std::vector<int> drums(job.drum_count);
-  for (int d = 0; d < job.drum_count; ++d) drums[d] = d + 1;
+  std::vector<int> drums(job.header.drum_count);
+  for (int d = 0; d < job.header.drum_count; ++d) drums[d] = d + 1;
   std::shuffle(drums.begin(), drums.end(), rng);
   const int playing = seed < 2 ? 1 : std::uniform_int_distribution<int>(2, 4)(rng);
   for (int k = 0; k < playing; ++k) {
     const int drum = drums[k];
-    const int own = job.new_layout ? 2 * drum - 2 : drum - 1;
+    const int own = job.header.new_layout ? 2 * drum - 2 : drum - 1;
     add_sample(own);
-    if (job.new_layout && Chance(rng, 0.6)) add_sample(own + 1);
+    if (job.header.new_layout && Chance(rng, 0.6)) add_sample(own + 1);
     std::vector<uint32_t> hits;
     const int count = std::uniform_int_distribution<int>(1, 4)(rng);
     for (int h = 0; h < count; ++h) {
       hits.push_back(Chance(rng, 0.15) ? 0 : std::uniform_int_distribution<uint32_t>(1, 3000)(rng));
     }
     if (Chance(rng, 0.6)) std::sort(hits.begin(), hits.end());  // else as struck, out of order
-    job.hits[drum - 1] = hits;
+    job.body.hits[drum - 1] = hits;
   }
   // Secondaries: drum 5 or 10 steers its half with an odd or even list.
-  if (job.new_layout) {
+  if (job.header.new_layout) {
     for (int steer : {5, 10}) {
       if (!Chance(rng, 0.5)) continue;
       std::vector<uint32_t> list;
       const int count = std::uniform_int_distribution<int>(1, 4)(rng);
       for (int k = 0; k < count; ++k) list.push_back(std::uniform_int_distribution<uint32_t>(100, 2900)(rng));
       std::sort(list.begin(), list.end());
-      job.hits[steer - 1] = list;
-      (steer == 5 ? job.secondary5 : job.secondary10) = 1;
+      job.body.hits[steer - 1] = list;
+      (steer == 5 ? job.body.secondary5 : job.body.secondary10) = 1;
     }
   }
-  for (const auto& hits : job.hits) {
-    for (uint32_t t : hits) job.max_hit_time = std::max(job.max_hit_time, t);
+  for (const auto& hits : job.body.hits) {
+    for (uint32_t t : hits) job.body.max_hit_time = std::max(job.body.max_hit_time, t);
   }
 
-  p.description = std::string(job.new_layout ? "new" : "old") + " layout, " +
+  p.description = std::string(job.header.new_layout ? "new" : "old") + " layout, " +
                   (reverse ? "reverse, " : "") + (reverb ? "reverb, " : "") +
-                  (job.stereo ? "stereo" : "mono") + ", secondaries " +
-                  std::to_string(job.secondary5) + "/" + std::to_string(job.secondary10);
+                  (job.settings.stereo ? "stereo" : "mono") + ", secondaries " +
+                  std::to_string(job.body.secondary5) + "/" + std::to_string(job.body.secondary10);
   for (int d = 0; d < 10; ++d) {
-    if (job.hits[d].empty()) continue;
+    if (job.body.hits[d].empty()) continue;
     p.description += "; drum " + std::to_string(d + 1) + ":";
-    for (uint32_t t : job.hits[d]) p.description += " " + std::to_string(t);
+    for (uint32_t t : job.body.hits[d]) p.description += " " + std::to_string(t);
   }
   for (const SampleFile& f : p.files) {
     p.description += "; " + f.name + " " + std::to_string(f.sound.rate) + " Hz x" +
@@ -233,20 +235,20 @@ Mix16 Render(const Pattern& pattern, const std::string& dir, CommandRunner& runn
 // Frames (of the mix) where a resampled sample's first two frames land.
 std::set<int64_t> ResampledOnsets(const Pattern& p) {
   const RenderJob& job = p.job;
-  const bool reverse = (job.effects & 0xFF) != 0;
+  const bool reverse = job.settings.reverse != 0;
   std::set<int64_t> frames;
-  for (int drum = 1; drum <= job.drum_count; ++drum) {
+  for (int drum = 1; drum <= job.header.drum_count; ++drum) {
     // Every sample the drum may take; a hit may take either.
-    std::vector<int> slots = {job.new_layout ? 2 * drum - 2 : drum - 1};
-    if (job.new_layout) slots.push_back(2 * drum - 1);
+    std::vector<int> slots = {job.header.new_layout ? 2 * drum - 2 : drum - 1};
+    if (job.header.new_layout) slots.push_back(2 * drum - 1);
     bool resampled = false;
     for (int slot : slots) {
       for (const SampleFile& f : p.files) {
-        if (f.name == job.samples[slot] && f.sound.rate != kRate) resampled = true;
+        if (f.name == job.body.samples[slot] && f.sound.rate != kRate) resampled = true;
       }
     }
     if (!resampled) continue;
-    for (uint32_t hit : job.hits[drum - 1]) {
+    for (uint32_t hit : job.body.hits[drum - 1]) {
       for (int64_t k = 0; k < 2; ++k) {
         frames.insert(reverse ? Frame(hit + 5000.0) - 1 - k : Frame(hit) + k);
       }
@@ -264,7 +266,7 @@ TEST_P(DifferentialTest, BuiltinRunnerMatchesTheSoundTool) {
   testing::TempDir ours_dir, sox_dir;
   ASSERT_NO_FATAL_FAILURE(Prepare(ours_dir.path(), p));
   ASSERT_NO_FATAL_FAILURE(Prepare(sox_dir.path(), p));
-  MemoryWorkDir memory(ours_dir.path());
+  MemoryWorkDir memory(ours_dir.path(), IsWorkingFileName);
   BuiltinRunner builtin(memory);
   const Mix16 ours = Render(p, ours_dir.path(), builtin, memory);
   DiskWorkDir disk;
@@ -274,8 +276,8 @@ TEST_P(DifferentialTest, BuiltinRunnerMatchesTheSoundTool) {
   ASSERT_GT(reference.channels, 0);
   ASSERT_EQ(ours.channels, reference.channels);
   ASSERT_EQ(ours.frames(), reference.frames());
-  const bool reverse = (p.job.effects & 0xFF) != 0;
-  const bool reverb = (p.job.effects >> 8) != 0;
+  const bool reverse = p.job.settings.reverse != 0;
+  const bool reverb = p.job.settings.reverb != 0;
   const int tolerance = reverb ? 4 : reverse ? 2 : 1;
   const std::set<int64_t> onsets = ResampledOnsets(p);
   int worst = 0;
@@ -301,19 +303,19 @@ TEST(DifferentialPatternsTest, CoverTheCasesTheyAreFor) {
   for (uint32_t seed = 0; seed < kSeeds; ++seed) {
     const Pattern p = MakePattern(seed);
     const RenderJob& job = p.job;
-    seen.insert(job.new_layout ? "new layout" : "old layout");
-    seen.insert((job.effects & 0xFF) ? "reverse" : "forward");
-    seen.insert((job.effects >> 8) ? "reverb" : "dry");
-    seen.insert(job.stereo ? "stereo" : "mono");
+    seen.insert(job.header.new_layout ? "new layout" : "old layout");
+    seen.insert(job.settings.reverse ? "reverse" : "forward");
+    seen.insert(job.settings.reverb ? "reverb" : "dry");
+    seen.insert(job.settings.stereo ? "stereo" : "mono");
     const int drums_with_hits = static_cast<int>(std::count_if(
-        job.hits.begin(), job.hits.end(), [](const auto& h) { return !h.empty(); }));
+        job.body.hits.begin(), job.body.hits.end(), [](const auto& h) { return !h.empty(); }));
     if (drums_with_hits == 1) seen.insert("one drum");
     for (int steer : {5, 10}) {
-      if ((steer == 5 ? job.secondary5 : job.secondary10) != 1) continue;
+      if ((steer == 5 ? job.body.secondary5 : job.body.secondary10) != 1) continue;
       seen.insert("secondaries " + std::to_string(steer) +
-                  (job.hits[steer - 1].size() % 2 ? " odd" : " even"));
+                  (job.body.hits[steer - 1].size() % 2 ? " odd" : " even"));
     }
-    for (const auto& hits : job.hits) {
+    for (const auto& hits : job.body.hits) {
       if (std::find(hits.begin(), hits.end(), 0u) != hits.end()) seen.insert("hit at 0");
       if (!std::is_sorted(hits.begin(), hits.end())) seen.insert("out of order");
     }

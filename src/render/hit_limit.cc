@@ -9,10 +9,10 @@
 namespace tamboro {
 
 void LeaveOutLateHits(RenderJob& job, RenderEnv& env) {
-  if (job.max_hit_time <= kLatestHitMs) return;
+  if (job.body.max_hit_time <= kLatestHitMs) return;
   uint32_t latest_kept = 0;
-  for (size_t d = 0; d < job.hits.size(); ++d) {
-    std::vector<uint32_t>& hits = job.hits[d];
+  for (size_t d = 0; d < job.body.hits.size(); ++d) {
+    std::vector<uint32_t>& hits = job.body.hits[d];
     const auto late = [](uint32_t t) { return t > kLatestHitMs; };
     const auto first_late = std::find_if(hits.begin(), hits.end(), late);
     if (first_late != hits.end()) {
@@ -26,7 +26,7 @@ void LeaveOutLateHits(RenderJob& job, RenderEnv& env) {
     }
     for (uint32_t t : hits) latest_kept = std::max(latest_kept, t);
   }
-  job.max_hit_time = latest_kept;
+  job.body.max_hit_time = latest_kept;
 }
 
 }  // namespace tamboro

@@ -14,8 +14,8 @@ struct RenderEnv;
 // Six hours, the loader's bound: a 16-bit stereo WAV cannot hold much more.
 inline constexpr uint32_t kLatestHitMs = 6u * 60u * 60u * 1000u;
 
-// Removes hits later than kLatestHitMs from job.hits, with one warning per
-// drum that had any, and sets job.max_hit_time to the latest hit kept.
+// Removes hits later than kLatestHitMs from job.body.hits, with one warning per
+// drum that had any, and sets job.body.max_hit_time to the latest hit kept.
 void LeaveOutLateHits(RenderJob& job, RenderEnv& env);
 
 }  // namespace tamboro

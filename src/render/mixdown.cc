@@ -2,62 +2,109 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
-#include "platform/command_runner.h"
+#include "audio/time_text.h"
+#include "pattern/drums.h"
+#include "render/command_runner.h"
 #include "render/render_pattern.h"
 #include "render/status.h"
+#include "render/working_files.h"
 
 namespace tamboro {
 namespace {
 
-// The balance track n takes: that of the PanMap entry its own entry names.
+// A mono track at this volume when the mix is not in stereo.
+constexpr double kMonoTrackVolume = .7;
+// Every track enters the mix at this volume.
+constexpr double kMixVolume = .60;
+// The mix's reverb, as "reverb 60 50 100 100" asks for it.
+constexpr ReverbSettings kMixReverb = {60, 50, 100, 100};
+
+// The balance track n takes: that of the pan map entry its own entry names.
 const std::string& PanText(const RenderJob& job, int n) {
-  const int channel = job.pan_channel[n];
-  if (channel < 0 || channel >= static_cast<int>(job.pan_text.size())) return job.pan_text[n];
-  return job.pan_text[channel];
+  const PanMap& map = job.settings.pan_map;
+  const int channel = map[n].channel;
+  if (channel < 0 || channel >= static_cast<int>(map.size())) return map[n].pan_text;
+  return map[channel].pan_text;
+}
+
+Command TrackToWav(const RenderJob& job, int n) {
+  const std::string& dir = job.program_dir;
+  const std::string track = TrackFile(dir, n);
+  const std::string wav = TrackWavFile(dir, n);
+  SoundRun run;
+  run.output = wav;
+  if (job.settings.stereo == 1) {
+    const std::string& pan = PanText(job, n);
+    run.inputs = {{track, std::nullopt}};
+    run.channels = 2;
+    // As the configuration's balance test reads it: a text without a
+    // number ("-", ".") centres the drum.
+    run.effects = {PanEffect{std::clamp(LeadingDecimal(pan), -1.0, 1.0)}};
+    return {"sox " + Quoted(track) + " -c 2 " + Quoted(wav) + " pan " + pan, std::move(run)};
+  }
+  run.inputs = {{track, kMonoTrackVolume}};
+  return {"sox -v .7 " + Quoted(track) + " " + Quoted(wav), std::move(run)};
+}
+
+void Remove(RenderEnv& env, const std::string& path) {
+  ShowStatus(env.screen, "Cleaning up");
+  const CommandResult removed = env.runner.Run(DeleteCommand(path));
+  // Scratch left in memory costs nothing the user sees; say so in the log.
+  if (!removed.ok) LogLine(env.log, "Could not remove " + path + ": " + removed.error);
 }
 
 }  // namespace
 
 bool MixDownAndCleanUp(const RenderJob& job, RenderEnv& env) {
   const std::string& dir = job.program_dir;
-  const int drums = std::clamp(job.drum_count, 0, 10);
+  const int drums = std::clamp(job.header.drum_count, 0, kMaxDrums);
 
+  std::vector<bool> converted(drums, false);
   for (int n = 0; n < drums; ++n) {
-    const std::string track = dir + "dtrack" + std::to_string(n);
-    if (job.stereo == 1) {
-      env.runner.Run("sox \"" + track + ".aiff\" -c 2 \"" + track + ".wav\" pan " + PanText(job, n));
-    } else {
-      env.runner.Run("sox -v .7 \"" + track + ".aiff\" \"" + track + ".wav\"");
+    const CommandResult made = env.runner.Run(TrackToWav(job, n));
+    converted[n] = made.ok;
+    if (!made.ok && !job.body.hits[n].empty()) {
+      Warn(env.screen, env.log,
+           "Drum " + std::to_string(n + 1) + ": its track could not be prepared for the mix: " +
+               made.error + "; it is left out");
     }
   }
 
   ShowStatus(env.screen, "Mixing down tracks");
-  std::string mix = "sox -m";
+  std::string line = "sox -m";
+  SoundRun mix;
+  mix.mix = true;
+  mix.output = MixFile(dir);
   for (int n = 0; n < drums; ++n) {
-    if (!job.hits[n].empty()) mix += " -v .60 \"" + dir + "dtrack" + std::to_string(n) + ".wav\"";
+    if (job.body.hits[n].empty() || !converted[n]) continue;
+    line += " -v .60 " + Quoted(TrackWavFile(dir, n));
+    mix.inputs.push_back({TrackWavFile(dir, n), kMixVolume});
   }
-  mix += " \"" + dir + "final.wav\"";
-  if ((job.effects >> 8) != 0) mix += " reverb 60 50 100 100";
-  const CommandResult mixed = env.runner.Run(mix);
+  line += " " + Quoted(MixFile(dir));
+  if (job.settings.reverb != 0) {
+    line += " reverb 60 50 100 100";
+    mix.effects.push_back(ReverbEffect{kMixReverb});
+  }
+  const CommandResult mixed = env.runner.Run({line, std::move(mix)});
   if (!mixed.ok) {
     Warn(env.screen, env.log,
          "Mixing down failed" + (mixed.error.empty() ? std::string() : ": " + mixed.error));
   }
 
-  for (const char* ext : {".wav", ".aiff"}) {
-    for (int n = 0; n < drums; ++n) {
-      ShowStatus(env.screen, "Cleaning up");
-      env.runner.Run("del \"" + dir + "dtrack" + std::to_string(n) + ext + "\"");
-    }
+  for (int n = 0; n < drums; ++n) Remove(env, TrackWavFile(dir, n));
+  for (int n = 0; n < drums; ++n) Remove(env, TrackFile(dir, n));
+  // Every slot a converted sample may have used, in either layout: an old
+  // pattern may name samples past its five drums.
+  for (int slot = 0; slot < SlotCount(/*new_layout=*/true, drums); ++slot) {
+    if (job.body.sample_present[slot] == 0) continue;
+    Remove(env, SampleFile(dir, slot));
   }
-  for (int n = 0; n < std::min(2 * drums, 20); ++n) {
-    if (job.sample_present[n] == 0) continue;
-    ShowStatus(env.screen, "Cleaning up");
-    env.runner.Run("del \"" + dir + "drum" + std::to_string(n) + ".aiff\"");
+  for (const std::string& path : {CanvasFile(dir), TemplateCopyFile(dir)}) {
+    const CommandResult removed = env.runner.Run(DeleteCommand(path));
+    if (!removed.ok) LogLine(env.log, "Could not remove " + path + ": " + removed.error);
   }
-  env.runner.Run("del \"" + dir + "dtrack.aiff\"");
-  env.runner.Run("del \"" + dir + "5.aiff\"");
   return mixed.ok;
 }
 

@@ -24,6 +24,7 @@
 #include "render/canvas_stage.h"
 #include "render/mixdown.h"
 #include "render/render_pattern.h"
+#include "render/working_files.h"
 #include "render/stage_test_env.h"
 #include "support/sox_process_runner.h"
 
@@ -102,11 +103,11 @@ struct Pattern {
 // One drum's track as the placement rules make it.
 std::vector<double> ExpectedTrack(const Pattern& p, int drum, int64_t canvas) {
   const RenderJob& job = p.job;
-  const bool reverse = (job.effects & 0xFF) != 0;
+  const bool reverse = job.settings.reverse != 0;
   std::vector<double> track(canvas, 0.0);
-  const std::vector<uint32_t>& hits = job.hits[drum - 1];
-  const std::vector<uint32_t>& steer = drum <= 5 ? job.hits[4] : job.hits[9];
-  const bool windows = job.new_layout && (drum <= 5 ? job.secondary5 : job.secondary10) != 0;
+  const std::vector<uint32_t>& hits = job.body.hits[drum - 1];
+  const std::vector<uint32_t>& steer = drum <= 5 ? job.body.hits[4] : job.body.hits[9];
+  const bool windows = job.header.new_layout && (drum <= 5 ? job.body.secondary5 : job.body.secondary10) != 0;
   for (uint32_t hit : hits) {
     // Windows are worked out by hand in each pattern below: s0-s1, s2-s3...
     bool secondary = false;
@@ -114,10 +115,10 @@ std::vector<double> ExpectedTrack(const Pattern& p, int drum, int64_t canvas) {
       const uint32_t end = i + 1 < steer.size() ? steer[i + 1] : 400000;
       if (steer[i] < hit && hit < end) secondary = true;
     }
-    const int slot = job.new_layout ? 2 * drum - (secondary ? 1 : 2) : drum - 1;
+    const int slot = job.header.new_layout ? 2 * drum - (secondary ? 1 : 2) : drum - 1;
     const std::vector<float>* sound = nullptr;
     for (const auto& [name, s] : p.sample_files) {
-      if (name == job.samples[slot]) sound = &s;
+      if (name == job.body.samples[slot]) sound = &s;
     }
     if (!sound) continue;
     if (reverse) {
@@ -138,17 +139,17 @@ std::vector<double> ExpectedTrack(const Pattern& p, int drum, int64_t canvas) {
 // The mix of the drums with hits, panned or at .7, each at .60.
 Pcm ExpectedMix(const Pattern& p) {
   const RenderJob& job = p.job;
-  const bool reverse = (job.effects & 0xFF) != 0;
+  const bool reverse = job.settings.reverse != 0;
   int64_t canvas = kTemplateFrames;
-  for (uint32_t x = reverse ? 0 : 15000; job.max_hit_time + 12500 > x; x += 5000) canvas += kTemplateFrames;
-  const int channels = job.stereo == 1 ? 2 : 1;
+  for (uint32_t x = reverse ? 0 : 15000; job.body.max_hit_time + 12500 > x; x += 5000) canvas += kTemplateFrames;
+  const int channels = job.settings.stereo == 1 ? 2 : 1;
   std::vector<double> mix;
-  for (int drum = 1; drum <= job.drum_count; ++drum) {
-    if (job.hits[drum - 1].empty()) continue;
-    const bool steering = (drum == 5 && job.secondary5 == 1) || (drum == 10 && job.secondary10 == 1);
+  for (int drum = 1; drum <= job.header.drum_count; ++drum) {
+    if (job.body.hits[drum - 1].empty()) continue;
+    const bool steering = (drum == 5 && job.body.secondary5 == 1) || (drum == 10 && job.body.secondary10 == 1);
     std::vector<double> track = steering ? std::vector<double>(canvas, 0.0) : ExpectedTrack(p, drum, canvas);
     if (mix.size() < track.size() * channels) mix.resize(track.size() * channels, 0.0);
-    const double d = channels == 2 ? std::stod(job.pan_text[job.pan_channel[drum - 1]]) : 0;
+    const double d = channels == 2 ? std::stod(job.settings.pan_map[job.settings.pan_map[drum - 1].channel].pan_text) : 0;
     for (size_t n = 0; n < track.size(); ++n) {
       if (channels == 1) {
         mix[n] += 0.60 * 0.7 * track[n];
@@ -203,7 +204,7 @@ class RenderAudioTest : public ::testing::Test {
     TempFolder folder;
     const std::string dir = folder.dir() + subfolder;
     Prepare(dir, p);
-    MemoryWorkDir work_dir(dir);
+    MemoryWorkDir work_dir(dir, IsWorkingFileName);
     BuiltinRunner runner(work_dir);
     testing::StageEnv stage(runner, work_dir);
     PreparedSamples samples;
@@ -243,21 +244,20 @@ class RenderAudioTest : public ::testing::Test {
 
 Pattern OldLayout() {
   Pattern p;
-  p.job.drum_count = 5;
-  p.job.pan_channel = {1, 3, 2, 0, 4, 0, 0, 0, 0, 0};
-  p.job.pan_text.fill("0.0");
+  p.job.header.drum_count = 5;
+  testing::SetPanChannels(p.job, {1, 3, 2, 0, 4, 0, 0, 0, 0, 0});
   return p;
 }
 
 void AddSample(Pattern& p, int slot, const std::string& name, std::vector<float> sound) {
-  p.job.samples[slot] = name;
-  p.job.sample_present[slot] = 1;
+  p.job.body.samples[slot] = name;
+  p.job.body.sample_present[slot] = 1;
   p.sample_files.emplace_back(name, std::move(sound));
 }
 
 void AddHits(Pattern& p, int drum, std::vector<uint32_t> hits) {
-  for (uint32_t t : hits) p.job.max_hit_time = std::max(p.job.max_hit_time, t);
-  p.job.hits[drum - 1] = std::move(hits);
+  for (uint32_t t : hits) p.job.body.max_hit_time = std::max(p.job.body.max_hit_time, t);
+  p.job.body.hits[drum - 1] = std::move(hits);
 }
 
 // Normal mode: a time-zero hit, a hit placed before an earlier-listed later
@@ -273,14 +273,14 @@ Pattern NormalMono() {
 
 Pattern StereoPanned() {
   Pattern p = NormalMono();
-  p.job.stereo = 1;
-  p.job.pan_text = {"-1.0", "-0.5", "0.0", "0.5", "1.0", "0.0", "0.0", "0.0", "0.0", "0.0"};
+  p.job.settings.stereo = 1;
+  testing::SetPanTexts(p.job, {"-1.0", "-0.5", "0.0", "0.5", "1.0", "0.0", "0.0", "0.0", "0.0", "0.0"});
   return p;
 }
 
 Pattern Reverse() {
   Pattern p = OldLayout();
-  p.job.effects = 0x0001;
+  p.job.settings.reverse = 1;
   AddSample(p, 1, "Samples\\snare.wav", Hit(7, 2000));
   AddSample(p, 3, "Samples\\clap.wav", Hit(2, 300));
   AddHits(p, 2, {0, 1000, 1010});
@@ -290,11 +290,10 @@ Pattern Reverse() {
 
 Pattern Secondaries() {
   Pattern p;
-  p.job.new_layout = true;
-  p.job.drum_count = 10;
-  for (int i = 0; i < 10; ++i) p.job.pan_channel[i] = i;
-  p.job.pan_text.fill("0.0");
-  p.job.secondary5 = 1;
+  p.job.header.new_layout = true;
+  p.job.header.drum_count = 10;
+  for (int i = 0; i < 10; ++i) p.job.settings.pan_map[i].channel = i;
+  p.job.body.secondary5 = 1;
   AddSample(p, 4, "Samples\\tom.wav", Hit(3, 500));
   AddSample(p, 5, "Samples\\tom2.wav", Hit(11, 500));
   AddSample(p, 14, "Samples\\ride.wav", Hit(13, 800));
@@ -336,20 +335,20 @@ TEST_F(RenderAudioTest, LongFolderAndSampleNamesWork) {
   std::string name = "Samples\\";
   for (int i = 0; i < 15; ++i) name += "long name ";
   name += ".wav";
-  p.job.samples[0] = name;
+  p.job.body.samples[0] = name;
   p.sample_files[0].first = name;
   EXPECT_EQ(Differences(RenderBuiltin(p, subfolder), ExpectedMix(p), 1), "");
 }
 
 Pattern ReverbMono() {
   Pattern p = NormalMono();
-  p.job.effects = 0x0100;
+  p.job.settings.reverb = 1;
   return p;
 }
 
 Pattern ReverbStereo() {
   Pattern p = StereoPanned();
-  p.job.effects = 0x0100;
+  p.job.settings.reverb = 1;
   return p;
 }
 

@@ -1,6 +1,6 @@
 #include "render/render_pattern.h"
 
-#include "output/deliver.h"
+#include "render/deliver.h"
 #include "render/beat_placement.h"
 #include "render/canvas_stage.h"
 #include "render/hit_limit.h"
@@ -8,26 +8,33 @@
 
 namespace tamboro {
 
-int RenderPattern(RenderJob& job, RenderEnv& env) {
+RenderOutcome RenderPattern(RenderJob& job, RenderEnv& env) {
+  RenderOutcome outcome;
   LeaveOutLateHits(job, env);
   PreparedSamples samples;
-  // Without the template there is nothing to build on: no audio, no delivery.
-  if (!PrepareCanvasAndSamples(job, env, samples)) return 1;
+  // Without a canvas there is nothing to build on: no audio, no delivery.
+  if (!PrepareCanvasAndSamples(job, env, samples)) {
+    outcome.output = job.output_base;
+    return outcome;
+  }
   PlaceBeats(job, env, samples);
-  // A failed mix leaves no "final.wav"; delivery finds that and says so.
-  MixDownAndCleanUp(job, env);
+  outcome.mixed = MixDownAndCleanUp(job, env);
 
   DeliveryRequest request;
   request.program_dir = job.program_dir;
   request.output_base = job.output_base;
-  request.output_format = job.output_format;
-  request.stereo = job.stereo;
-  request.start_time = job.start_time;
+  request.output_format = job.settings.output_format;
+  request.stereo = job.settings.stereo;
+  request.start_time = job.header.start_time;
+  request.mix_made = outcome.mixed;
   DeliveryEnv delivery{env.runner, env.work_dir, env.screen, env.log,
                        env.clock,  env.input,    env.encoder};
-  DeliverOutput(request, delivery);
+  const DeliveryResult delivered = DeliverOutput(request, delivery);
   job.output_base = request.output_base;
-  return 1;
+  outcome.delivered = delivered.delivered;
+  outcome.output = request.output_base;
+  outcome.files = delivered.files;
+  return outcome;
 }
 
 }  // namespace tamboro

@@ -1,14 +1,16 @@
 #pragma once
 // The renderer: canvas and samples, beat placement, panning, mixdown,
-// cleanup, then output delivery. Every file or audio step is one command
-// line handed to the CommandRunner.
+// cleanup, then output delivery. Every file or audio step is one Command
+// handed to the CommandRunner, and every result is looked at.
 
-#include <array>
 #include <cstdint>
-#include <ctime>
 #include <iosfwd>
 #include <string>
 #include <vector>
+
+#include "pattern/pattern.h"
+#include "render/deliver.h"
+#include "settings/settings.h"
 
 namespace tamboro {
 
@@ -18,23 +20,13 @@ class Mp3Encoder;
 class Screen;
 class WorkDir;
 
+// A loaded pattern and the run's settings, as the renderer takes them.
 struct RenderJob {
-  std::string program_dir;                     // ends in '/'
-  bool new_layout = false;
-  int drum_count = 5;
-  std::array<std::string, 20> samples;
-  std::array<uint8_t, 20> sample_present{};
-  std::array<std::vector<uint32_t>, 10> hits;
-  uint8_t secondary5 = 0;
-  uint8_t secondary10 = 0;
-  uint32_t max_hit_time = 0;
-  std::array<int, 10> pan_channel{};           // PanMap channels
-  std::array<std::string, 10> pan_text;        // PanMap pan texts
-  uint8_t stereo = 0;
-  uint16_t effects = 0;                        // low byte reverse, high byte reverb
-  std::string output_base;                     // grows by suffix and extension
-  int output_format = 0;
-  std::time_t start_time = 0;
+  std::string program_dir;   // used as given; ends in '/'
+  PatternHeader header;      // layout, drum count, start time
+  PatternBody body;          // samples, secondaries flags, hits
+  Settings settings;         // stereo, balances, reverse, reverb, output format
+  std::string output_base;   // the pattern path without ".ktb"; grows by suffix and extension
 };
 
 struct RenderEnv {
@@ -47,7 +39,13 @@ struct RenderEnv {
   Mp3Encoder& encoder;
 };
 
-// Returns 1, as the run has always done.
-int RenderPattern(RenderJob& job, RenderEnv& env);
+struct [[nodiscard]] RenderOutcome {
+  bool mixed = false;              // the mix was made
+  bool delivered = false;          // the output was written completely
+  std::string output;              // its path, or the name it would have had
+  std::vector<WrittenFile> files;  // the output, or the mix kept instead
+};
+
+RenderOutcome RenderPattern(RenderJob& job, RenderEnv& env);
 
 }  // namespace tamboro

@@ -2,6 +2,7 @@
 // delivery, and the early stop when the template is missing.
 
 #include "render/render_pattern.h"
+#include "render/working_files.h"
 
 #include <gtest/gtest.h>
 
@@ -20,13 +21,13 @@ using testing::StageEnv;
 RenderJob WavJob() {
   RenderJob job;
   job.program_dir = "/prog/";
-  job.samples[0] = "Samples\\kick.wav";
-  job.sample_present[0] = 1;
-  job.hits[0] = {500};
-  job.max_hit_time = 500;
-  job.pan_channel = {1, 3, 2, 0, 4, 0, 0, 0, 0, 0};
+  job.body.samples[0] = "Samples\\kick.wav";
+  job.body.sample_present[0] = 1;
+  job.body.hits[0] = {500};
+  job.body.max_hit_time = 500;
+  testing::SetPanChannels(job, {1, 3, 2, 0, 4, 0, 0, 0, 0, 0});
   job.output_base = "/songs/beat1";
-  job.output_format = 2;
+  job.settings.output_format = 2;
   return job;
 }
 
@@ -36,7 +37,12 @@ TEST(RenderPatternTest, RendersThenDeliversAndReturnsTheOutputName) {
   StageEnv stage(runner, files);
   RenderJob job = WavJob();
 
-  EXPECT_EQ(RenderPattern(job, stage.env), 1);
+  const RenderOutcome outcome = RenderPattern(job, stage.env);
+  EXPECT_TRUE(outcome.mixed);
+  EXPECT_TRUE(outcome.delivered);
+  EXPECT_EQ(outcome.output, job.output_base);
+  ASSERT_EQ(outcome.files.size(), 1u);
+  EXPECT_EQ(outcome.files[0].path, job.output_base);
   const auto& lines = runner.lines();
   ASSERT_GE(lines.size(), 3u);
   EXPECT_EQ(lines[0], R"(copy "/prog/5.dat" "/prog/5.aiff")");
@@ -54,7 +60,10 @@ TEST(RenderPatternTest, MissingTemplateMakesNothingAndClaimsNothing) {
   StageEnv stage(runner, files);
   RenderJob job = WavJob();
 
-  EXPECT_EQ(RenderPattern(job, stage.env), 1);
+  const RenderOutcome outcome = RenderPattern(job, stage.env);
+  EXPECT_FALSE(outcome.mixed);
+  EXPECT_FALSE(outcome.delivered);
+  EXPECT_TRUE(outcome.files.empty());
   EXPECT_TRUE(runner.lines().empty());
   EXPECT_EQ(job.output_base, "/songs/beat1");
   EXPECT_EQ(stage.log.str(), "Cannot make the audio: the template /prog/5.dat is missing\n");
@@ -67,10 +76,12 @@ TEST(RenderPatternTest, FailedMixIsReportedAsFailureNotSuccess) {
   ListedFiles files({"/prog/5.dat"});  // the failed mix leaves no final.wav
   StageEnv stage(runner, files);
   RenderJob job = WavJob();
-  job.hits[0].clear();
-  job.max_hit_time = 0;
+  job.body.hits[0].clear();
+  job.body.max_hit_time = 0;
 
-  RenderPattern(job, stage.env);
+  const RenderOutcome outcome = RenderPattern(job, stage.env);
+  EXPECT_FALSE(outcome.mixed);
+  EXPECT_FALSE(outcome.delivered);
   EXPECT_NE(stage.log.str().find("Mixing down failed: no input files\n"), std::string::npos);
   EXPECT_EQ(stage.log.str().find("Created"), std::string::npos);
   EXPECT_NE(stage.log.str().find("Failed to create"), std::string::npos);

@@ -14,6 +14,7 @@
 #include "render/hit_limit.h"
 #include "render/mixdown.h"
 #include "render/render_pattern.h"
+#include "render/working_files.h"
 #include "render/stage_test_env.h"
 #include "support/recording_runner.h"
 
@@ -30,31 +31,29 @@ const char kDir[] = "/opt/tam bo/";
 RenderJob OldLayoutJob() {
   RenderJob job;
   job.program_dir = kDir;
-  job.new_layout = false;
-  job.drum_count = 5;
-  job.pan_channel = {1, 3, 2, 0, 4, 0, 0, 0, 0, 0};
-  job.pan_text.fill("0.0");
+  job.header.new_layout = false;
+  job.header.drum_count = 5;
+  testing::SetPanChannels(job, {1, 3, 2, 0, 4, 0, 0, 0, 0, 0});
   return job;
 }
 
 RenderJob NewLayoutJob() {
   RenderJob job;
   job.program_dir = kDir;
-  job.new_layout = true;
-  job.drum_count = 10;
-  for (int i = 0; i < 10; ++i) job.pan_channel[i] = i;
-  job.pan_text.fill("0.0");
+  job.header.new_layout = true;
+  job.header.drum_count = 10;
+  for (int i = 0; i < 10; ++i) job.settings.pan_map[i].channel = i;
   return job;
 }
 
 void SetSample(RenderJob& job, int slot, const std::string& name) {
-  job.samples[slot] = name;
-  job.sample_present[slot] = 1;
+  job.body.samples[slot] = name;
+  job.body.sample_present[slot] = 1;
 }
 
 void SetHits(RenderJob& job, int drum, std::vector<uint32_t> hits) {
-  for (uint32_t t : hits) job.max_hit_time = std::max(job.max_hit_time, t);
-  job.hits[drum - 1] = std::move(hits);
+  for (uint32_t t : hits) job.body.max_hit_time = std::max(job.body.max_hit_time, t);
+  job.body.hits[drum - 1] = std::move(hits);
 }
 
 class RenderPlanTest : public ::testing::Test {
@@ -87,13 +86,13 @@ class RenderPlanTest : public ::testing::Test {
 
 TEST_F(RenderPlanTest, OldLayoutStereoWithStartKitChannels) {
   RenderJob job = OldLayoutJob();
-  job.stereo = 1;
-  job.pan_text = {"-1.0", "-0.5", "0.0", "0.5", "1.0", "0.0", "0.0", "0.0", "0.0", "0.0"};
+  job.settings.stereo = 1;
+  testing::SetPanTexts(job, {"-1.0", "-0.5", "0.0", "0.5", "1.0", "0.0", "0.0", "0.0", "0.0", "0.0"});
   SetSample(job, 0, R"(Samples\kick.wav)");
   SetSample(job, 1, R"(Samples\snare.wav)");
   SetSample(job, 2, R"(Samples\hat.wav)");
   SetSample(job, 4, R"(Samples\crash.wav)");
-  job.sample_present[6] = 1;  // an empty extra name: never converted, still deleted
+  job.body.sample_present[6] = 1;  // an empty extra name: never converted, still deleted
   SetHits(job, 1, {1234});
   SetHits(job, 3, {500, 250});
   SetHits(job, 5, {7501});
@@ -175,8 +174,8 @@ TEST_F(RenderPlanTest, OldLayoutStereoWithStartKitChannels) {
 
 TEST_F(RenderPlanTest, NewLayoutWithSecondariesOnDrumsFiveAndTen) {
   RenderJob job = NewLayoutJob();
-  job.secondary5 = 1;
-  job.secondary10 = 1;
+  job.body.secondary5 = 1;
+  job.body.secondary10 = 1;
   SetSample(job, 4, R"(Samples\tom.wav)");
   SetSample(job, 5, R"(Samples\tom2.wav)");
   SetSample(job, 8, R"(Samples\rim.wav)");
@@ -253,13 +252,13 @@ TEST_F(RenderPlanTest, NewLayoutWithSecondariesOnDrumsFiveAndTen) {
   expected.push_back(R"(del "/opt/tam bo/dtrack.aiff")");
   expected.push_back(R"(del "/opt/tam bo/5.aiff")");
   ExpectPlan(expected);
-  EXPECT_EQ(job.secondary5, 1);
-  EXPECT_EQ(job.secondary10, 1);
+  EXPECT_EQ(job.body.secondary5, 1);
+  EXPECT_EQ(job.body.secondary10, 1);
 }
 
 TEST_F(RenderPlanTest, ReverseModeHitAtZeroEndsFiveSecondsIn) {
   RenderJob job = OldLayoutJob();
-  job.effects = 0x0001;
+  job.settings.reverse = 1;
   SetSample(job, 0, R"(Samples\kick.wav)");
   SetHits(job, 1, {0});
 
@@ -341,10 +340,10 @@ TEST_F(RenderPlanTest, TimeZeroHitInNormalModeThenOneMillisecond) {
 
 TEST_F(RenderPlanTest, ReverbStereoMixdown) {
   RenderJob job = NewLayoutJob();
-  job.stereo = 1;
-  job.effects = 0x0100;
-  job.pan_text[0] = "-0.3";
-  job.pan_text[9] = "0.7";
+  job.settings.stereo = 1;
+  job.settings.reverb = 1;
+  job.settings.pan_map[0].pan_text = "-0.3";
+  job.settings.pan_map[9].pan_text = "0.7";
   SetSample(job, 0, R"(Samples\kick.wav)");
   SetSample(job, 18, R"(Samples\bell.wav)");
   SetHits(job, 1, {1000});
@@ -376,8 +375,8 @@ TEST_F(RenderPlanTest, BeatCellsShowRecordedTimesAndSecondariesLabel) {
   Screen screen(console, /*terminal=*/true);
   RenderEnv env{runner, files, screen, stage.log, stage.clock, stage.input, stage.encoder};
   RenderJob job = NewLayoutJob();
-  job.effects = 0x0001;  // reverse: cells still show the recorded time
-  job.secondary5 = 1;
+  job.settings.reverse = 1;  // reverse: cells still show the recorded time
+  job.body.secondary5 = 1;
   for (int slot : {4, 5, 12}) SetSample(job, slot, "Samples\\s.wav");
   SetHits(job, 3, {1500, 2500});
   SetHits(job, 5, {1000, 2000});
@@ -402,7 +401,7 @@ TEST_F(RenderPlanTest, BeatCellsShowRecordedTimesAndSecondariesLabel) {
 TEST_F(RenderPlanTest, CanvasExtensionCoversTheLastHit) {
   struct Case {
     uint32_t max_hit_time;
-    uint16_t effects;
+    uint8_t reverse;
     const char* log;
   } cases[] = {
       {0, 0, ""},
@@ -418,11 +417,11 @@ TEST_F(RenderPlanTest, CanvasExtensionCoversTheLastHit) {
     RecordingRunner run;
     StageEnv env(run, files);
     RenderJob job = OldLayoutJob();
-    job.max_hit_time = c.max_hit_time;
-    job.effects = c.effects;
+    job.body.max_hit_time = c.max_hit_time;
+    job.settings.reverse = c.reverse;
     PreparedSamples samples;
     ASSERT_TRUE(PrepareCanvasAndSamples(job, env.env, samples));
-    EXPECT_EQ(env.log.str(), c.log) << c.max_hit_time << " reverse " << c.effects;
+    EXPECT_EQ(env.log.str(), c.log) << c.max_hit_time << " reverse " << int{c.reverse};
     const auto extensions = std::count_if(run.lines().begin(), run.lines().end(), [](const std::string& l) {
       return l.rfind("sox.exe ", 0) == 0;
     });
@@ -434,15 +433,15 @@ TEST_F(RenderPlanTest, SecondaryFlagsAndSampleSkips) {
   // Drum 5 steers but has no hits: its flag is cleared and slot 9 converted.
   // Drum 10's flag is 2, not 1: slot 19 is converted and track 10 is built.
   RenderJob job = NewLayoutJob();
-  job.secondary5 = 1;
-  job.secondary10 = 2;
+  job.body.secondary5 = 1;
+  job.body.secondary10 = 2;
   for (int slot : {8, 9, 18, 19}) SetSample(job, slot, "Samples\\x" + std::to_string(slot) + ".wav");
   SetHits(job, 10, {1000, 3000, 2000});
 
   PreparedSamples samples;
   ASSERT_TRUE(PrepareCanvasAndSamples(job, stage.env, samples));
-  EXPECT_EQ(job.secondary5, 0);
-  EXPECT_EQ(job.secondary10, 2);
+  EXPECT_EQ(job.body.secondary5, 0);
+  EXPECT_EQ(job.body.secondary10, 2);
   Lines converted;
   for (const std::string& line : runner.lines()) {
     if (line.find("-c 1 -r 44100") != std::string::npos) converted.push_back(line.substr(line.rfind('/') + 1));
@@ -499,7 +498,7 @@ TEST_F(RenderPlanTest, UnreadableSampleIsReportedOnceAndItsHitsLeftOut) {
 
   EXPECT_TRUE(RunStages(job));
   const std::string warning =
-      "Drum 1: sample \"Samples\\kick.wav\" cannot be read (tried /opt/tam bo/Samples\\kick.wav): "
+      "Drum 1: sample \"Samples\\kick.wav\" cannot be read (tried /opt/tam bo/Samples/kick.wav): "
       "no such file; its hits are left out\n";
   EXPECT_EQ(stage.log.str(), warning);
   EXPECT_NE(stage.console.text().find(warning), std::string::npos);
@@ -521,7 +520,7 @@ TEST_F(RenderPlanTest, HitsWithoutANamedSampleGetOneWarningPerDrum) {
   // Drum 3's own sample (slot 4) is named, its secondary (slot 5) is not:
   // the two hits inside drum 5's window 1000-2000 are left out.
   RenderJob job = NewLayoutJob();
-  job.secondary5 = 1;
+  job.body.secondary5 = 1;
   SetSample(job, 4, "Samples\\tom.wav");
   SetHits(job, 3, {500, 1200, 1800, 2500});
   SetHits(job, 5, {1000, 2000});
@@ -543,21 +542,21 @@ TEST_F(RenderPlanTest, HitsPastSixHoursAreLeftOutWithAWarning) {
   SetHits(job, 2, {1000, 4000000000u, 21600001, 21600000});
   SetHits(job, 4, {3000});
   LeaveOutLateHits(job, stage.env);
-  EXPECT_EQ(job.hits[1], (std::vector<uint32_t>{1000, 21600000}));
-  EXPECT_EQ(job.max_hit_time, 21600000u);
+  EXPECT_EQ(job.body.hits[1], (std::vector<uint32_t>{1000, 21600000}));
+  EXPECT_EQ(job.body.max_hit_time, 21600000u);
   EXPECT_EQ(stage.log.str(),
             "Drum 2: 2 hit(s) left out, later than 21600000 ms (first at 4000000000 ms)\n");
 }
 
 TEST_F(RenderPlanTest, MixdownWithoutHitsFailsLikeAnyLine) {
-  for (uint16_t effects : {0x0000, 0x0100}) {
+  for (uint8_t reverb : {0, 1}) {
     RecordingRunner run;
     const std::string mix = std::string(R"(sox -m "/opt/tam bo/final.wav")") +
-                            (effects ? " reverb 60 50 100 100" : "");
+                            (reverb ? " reverb 60 50 100 100" : "");
     run.FailLine(mix, "no input files");
     StageEnv env(run, files);
     RenderJob job = OldLayoutJob();
-    job.effects = effects;
+    job.settings.reverb = reverb;
     EXPECT_FALSE(MixDownAndCleanUp(job, env.env));
     EXPECT_EQ(run.lines().at(5), mix);
     EXPECT_EQ(env.log.str(), "Mixing down failed: no input files\n");

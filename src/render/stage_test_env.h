@@ -2,6 +2,7 @@
 // What the render stage tests share: a RenderEnv around a given runner and
 // work dir, with the console, the log and the rest captured or inert.
 
+#include <array>
 #include <ctime>
 #include <memory>
 #include <set>
@@ -27,11 +28,11 @@ class ListedFiles : public WorkDir {
   std::unique_ptr<ByteReader> OpenRead(const std::string& path, std::string* error) const override {
     return Refuse(path, error), nullptr;
   }
-  bool Persist(const std::string&, std::string*) override { return true; }
+  bool Persist(const std::string&, int64_t*, std::string*) override { return true; }
   bool ReadClip(const std::string& path, Clip*, std::string* error) override {
     return Refuse(path, error);
   }
-  bool WriteClip(const std::string& path, const Clip&, std::string* error) override {
+  bool WriteClip(const std::string& path, const Clip&, int64_t*, std::string* error) override {
     return Refuse(path, error);
   }
   bool Copy(const std::string&, const std::string& to, std::string* error) override {
@@ -58,6 +59,14 @@ class NoEncoder : public Mp3Encoder {
     return {-1, "no encoder in this test"};
   }
 };
+
+// The pan map's channels and texts, entry by entry.
+inline void SetPanChannels(RenderJob& job, const std::array<int, kMaxDrums>& channels) {
+  for (size_t i = 0; i < channels.size(); ++i) job.settings.pan_map[i].channel = channels[i];
+}
+inline void SetPanTexts(RenderJob& job, const std::array<std::string, kMaxDrums>& texts) {
+  for (size_t i = 0; i < texts.size(); ++i) job.settings.pan_map[i].pan_text = texts[i];
+}
 
 struct StageEnv {
   StageEnv(CommandRunner& runner, WorkDir& work_dir, bool terminal = false)

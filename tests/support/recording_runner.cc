@@ -2,9 +2,10 @@
 
 namespace tamboro::testing {
 
-CommandResult RecordingRunner::Run(const std::string& line) {
-  lines_.push_back(line);
-  const auto failure = failures_.find(line);
+CommandResult RecordingRunner::Run(const Command& command) {
+  lines_.push_back(command.line);
+  commands_.push_back(command);
+  const auto failure = failures_.find(command.line);
   if (failure != failures_.end()) return CommandResult::Failure(failure->second);
   return CommandResult::Success();
 }

@@ -13,8 +13,8 @@
 #include <system_error>
 
 #include "audio/time_text.h"
-#include "platform/path_lookup.h"
-#include "render/command_line.h"
+#include "platform/sample_path.h"
+#include "support/command_text.h"
 
 extern char** environ;
 
@@ -25,6 +25,10 @@ std::string Lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return s;
 }
+
+// A path of a line as the pattern's Windows names write it: '\' as a
+// separator, case ignored where the exact name does not exist.
+std::string LookUpPath(const std::string& path) { return SamplePath("", path); }
 
 std::string Number(double v) {
   char text[64];
@@ -118,7 +122,8 @@ bool SoxProcessRunner::SoxArguments(const std::string& line, std::vector<std::st
   return true;
 }
 
-CommandResult SoxProcessRunner::Run(const std::string& line) {
+CommandResult SoxProcessRunner::Run(const Command& command_to_run) {
+  const std::string& line = command_to_run.line;
   std::vector<CommandWord> words;
   std::string error;
   if (!SplitCommandLine(line, &words, &error) || words.empty()) {
@@ -127,10 +132,9 @@ CommandResult SoxProcessRunner::Run(const std::string& line) {
   const std::string program = Lower(words[0].text);
   std::error_code ec;
   namespace fs = std::filesystem;
-  if (program == "copy" && (words.size() == 2 || words.size() == 3)) {
+  if (program == "copy" && words.size() == 3) {
     const fs::path from = LookUpPath(words[1].text);
-    const fs::path to = words.size() == 3 ? fs::path(LookUpPath(words[2].text))
-                                          : fs::current_path() / from.filename();
+    const fs::path to = LookUpPath(words[2].text);
     fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
     if (ec) return CommandResult::Failure(ec.message() + " (line: " + line + ")");
     return CommandResult::Success();
@@ -156,7 +160,7 @@ CommandResult SoxProcessRunner::Run(const std::string& line) {
   if (!temp.empty()) {
     std::vector<CommandWord> rest(words.begin() + 1, words.end());
     SoxCommand command;
-    ParseSoxCommand(rest, &command, &error);
+    if (!ParseSoxCommand(rest, &command, &error)) return CommandResult::Failure(error);
     fs::rename(temp, LookUpPath(command.output), ec);
     if (ec) return CommandResult::Failure(ec.message() + " (line: " + line + ")");
   }

@@ -1,7 +1,7 @@
 #pragma once
-// The reference CommandRunner for tests and benchmarks: the same lines run
-// by the real sound tool (/usr/bin/sox), started without a shell from the
-// words the built-in runner reads, '\' read as '/'. "copy" and "del" are
+// The reference CommandRunner for tests and benchmarks: the plan's lines,
+// as written, run by the real sound tool (/usr/bin/sox), started without a
+// shell from the line's words, '\' read as '/'. "copy" and "del" are
 // file copies and removals. Pair it with a DiskWorkDir.
 //
 // What modern SoX lacks or does differently is bridged: "-c 2 ... pan D"
@@ -13,14 +13,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/command_runner.h"
+#include "render/command_runner.h"
 
 namespace tamboro::testing {
 
 class SoxProcessRunner : public CommandRunner {
  public:
   explicit SoxProcessRunner(std::string sox = "/usr/bin/sox") : sox_(std::move(sox)) {}
-  CommandResult Run(const std::string& line) override;
+  // Runs the line as written; the operation is not looked at.
+  CommandResult Run(const Command& command) override;
 
   // The argument list a sox line runs with (after the program), or empty
   // with a reason.

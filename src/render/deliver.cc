@@ -1,15 +1,17 @@
-#include "output/deliver.h"
+#include "render/deliver.h"
 
 #include <ostream>
 #include <sstream>
+#include <utility>
 
 #include "audio/work_dir.h"
 #include "console/screen.h"
-#include "output/format_menu.h"
 #include "output/mp3_encoder.h"
-#include "output/output_name.h"
 #include "platform/clock.h"
-#include "platform/command_runner.h"
+#include "render/command_runner.h"
+#include "render/format_menu.h"
+#include "render/output_name.h"
+#include "render/working_files.h"
 
 namespace tamboro {
 namespace {
@@ -23,37 +25,37 @@ const char* Extension(int format) {
   }
 }
 
-std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
-
-// The mix converted by the sound tool to the output's type; on failure the
-// reason, and a partly written output removed.
+// The mix converted to the output's type, as the sound tool's line says;
+// on failure the reason, and a partly written output removed.
 bool Convert(int format, const std::string& mix, const std::string& output, CommandRunner& runner,
-             std::string* reason) {
-  // A quote would end the path early on the command line.
-  if (output.find('"') != std::string::npos) {
-    *reason = "the output name holds a double quote, which a command line cannot carry";
-    return false;
+             int64_t* clipped, std::string* reason) {
+  const std::string gap = format == 2 ? " " : "   ";
+  SoundRun run;
+  run.inputs.push_back({mix, std::nullopt});
+  run.output = output;
+  const CommandResult result =
+      runner.Run({"sox " + Quoted(mix) + gap + Quoted(output), std::move(run)});
+  if (result.ok) {
+    *clipped = result.clipped;
+    return true;
   }
-  const std::string line = format == 2 ? "sox " + Quoted(mix) + " " + Quoted(output)
-                                       : "sox" + std::string(" ") + Quoted(mix) + "   " +
-                                             Quoted(output);
-  CommandResult result = runner.Run(line);
-  if (result.ok) return true;
   *reason = result.error.empty() ? "the conversion of " + mix + " failed" : result.error;
-  runner.Run("del " + Quoted(output));
+  const CommandResult removed = runner.Run(DeleteCommand(output));
+  if (!removed.ok) *reason += "; the partly written " + output + " could not be removed: " + removed.error;
   return false;
 }
 
 }  // namespace
 
-bool DeliverOutput(DeliveryRequest& request, DeliveryEnv& env) {
+DeliveryResult DeliverOutput(DeliveryRequest& request, DeliveryEnv& env) {
+  DeliveryResult result;
   request.output_base += OutputSuffix(env.clock.Now());
   env.screen.ClearScreen();
   int format = request.output_format;
   if (format == 0) format = AskOutputFormat(env.screen, env.input);
 
-  const std::string mix = request.program_dir + "final.wav";
-  const bool mix_made = env.work_dir.Exists(mix);
+  const std::string mix = MixFile(request.program_dir);
+  const bool mix_made = request.mix_made;
   const char* extension = Extension(format);
   bool delivered = false;
   std::string reason;
@@ -64,24 +66,32 @@ bool DeliverOutput(DeliveryRequest& request, DeliveryEnv& env) {
     reason = "the mix " + mix + " was not made";
   } else if (format == 1) {
     env.screen.Flush();  // the encoder prints on its own
-    Mp3Result result = env.encoder.Encode(mix, request.output_base, request.stereo);
+    Mp3Result encoded = env.encoder.Encode(mix, request.output_base, request.stereo);
     request.output_base += extension;
-    delivered = result.code == 0;
-    if (!delivered) {
-      reason = result.reason.empty() ? "the MP3 encoder failed" : result.reason;
+    delivered = encoded.code == 0;
+    if (delivered) {
+      result.files.push_back({request.output_base, -1});
+    } else {
+      reason = encoded.reason.empty() ? "the MP3 encoder failed" : encoded.reason;
     }
   } else {
     request.output_base += extension;
-    delivered = Convert(format, mix, request.output_base, env.runner, &reason);
+    int64_t clipped = 0;
+    delivered = Convert(format, mix, request.output_base, env.runner, &clipped, &reason);
+    if (delivered) result.files.push_back({request.output_base, clipped});
   }
 
   if (delivered) {
-    env.runner.Run("del " + Quoted(mix));
+    const CommandResult removed = env.runner.Run(DeleteCommand(mix));
+    // Only the run's own memory is at stake; the output is whole.
+    if (!removed.ok) env.log << "The mix " << mix << " could not be removed: " << removed.error << "\n";
   } else if (mix_made) {
     // The mix is the run's work: keep it where the user can find it.
     std::string error;
-    if (env.work_dir.Persist(mix, &error)) {
+    int64_t clipped = 0;
+    if (env.work_dir.Persist(mix, &clipped, &error)) {
       reason += "; the mix is kept as " + mix;
+      result.files.push_back({mix, clipped});
     } else {
       reason += "; the mix could not be kept as " + mix + (error.empty() ? "" : ": " + error);
     }
@@ -102,7 +112,8 @@ bool DeliverOutput(DeliveryRequest& request, DeliveryEnv& env) {
           << "Finished on " << CalendarText(end) << "\n"
           << "Operations took " << elapsed.str() << " seconds";
   env.log.flush();
-  return delivered;
+  result.delivered = delivered;
+  return result;
 }
 
 }  // namespace tamboro

@@ -1,4 +1,4 @@
-#include "output/deliver.h"
+#include "render/deliver.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include "console/console_writer.h"
 #include "console/screen.h"
 #include "output/mp3_encoder.h"
-#include "output/output_name.h"
+#include "render/output_name.h"
 #include "platform/clock.h"
 #include "support/captured_text.h"
 #include "support/recording_runner.h"
@@ -33,13 +33,15 @@ class ListedWorkDir : public WorkDir {
     *error = "not readable here";
     return nullptr;
   }
-  bool Persist(const std::string& path, std::string* error) override {
+  bool Persist(const std::string& path, int64_t*, std::string* error) override {
     persisted.push_back(path);
     if (!persist_error.empty()) *error = persist_error;
     return persist_error.empty();
   }
   bool ReadClip(const std::string&, Clip*, std::string* error) override { return No(error); }
-  bool WriteClip(const std::string&, const Clip&, std::string* error) override { return No(error); }
+  bool WriteClip(const std::string&, const Clip&, int64_t*, std::string* error) override {
+    return No(error);
+  }
   bool Copy(const std::string&, const std::string&, std::string* error) override { return No(error); }
   bool Remove(const std::string&, std::string* error) override { return No(error); }
   static bool No(std::string* error) {
@@ -84,12 +86,25 @@ class DeliverTest : public ::testing::Test {
     request.output_base = "/songs/beat1";
     request.start_time = kStart;
     request.stereo = 1;
+    request.mix_made = true;
+  }
+
+  DeliveryRequest Request(int format, bool mix_made = true) const {
+    DeliveryRequest r;
+    r.program_dir = "/prog/";
+    r.output_base = "/songs/beat1";
+    r.output_format = format;
+    r.stereo = 1;
+    r.start_time = kStart;
+    r.mix_made = mix_made;
+    return r;
   }
 
   bool Deliver(std::string answer = "") {
     input.str(answer);
     DeliveryEnv env{runner, work_dir, screen, log, clock, input, encoder};
-    return DeliverOutput(request, env);
+    result = DeliverOutput(request, env);
+    return result.delivered;
   }
 
   RecordingRunner runner;
@@ -101,6 +116,7 @@ class DeliverTest : public ::testing::Test {
   std::istringstream input;
   FakeEncoder encoder;
   DeliveryRequest request;
+  DeliveryResult result;
 };
 
 TEST(OutputSuffixTest, TwelveHourClockInLocalTime) {
@@ -171,7 +187,7 @@ TEST_F(DeliverTest, MenuAnswersPickTheFormat) {
                {"", ".mp3"}};
   for (const Case& c : cases) {
     SetUp();
-    request = {"/prog/", "/songs/beat1", 0, 1, kStart};
+    request = Request(0);
     console.Clear();
     EXPECT_TRUE(Deliver(c.answer)) << c.answer;
     EXPECT_EQ(request.output_base, std::string("/songs/beat1_03-15-08_02.05PM") + c.extension)
@@ -191,7 +207,7 @@ TEST_F(DeliverTest, MenuStandsAtTheTopOfAScreenClearedTwice) {
   Screen terminal(model, true);
   input.str("2\n");
   DeliveryEnv env{runner, work_dir, terminal, log, clock, input, encoder};
-  ASSERT_TRUE(DeliverOutput(request, env));
+  ASSERT_TRUE(DeliverOutput(request, env).delivered);
   EXPECT_TRUE(model.errors().empty());
   size_t clears = 0;
   for (size_t at = model.raw().find("\x1b[2J"); at != std::string::npos;
@@ -255,7 +271,7 @@ TEST_F(DeliverTest, FailuresAreReportedAndTheMixIsKept) {
     clock = SteppingClock({kStart + 20, kStart + 37});
     log.str("");
     console.Clear();
-    request = {"/prog/", "/songs/beat1", c.format, 1, kStart};
+    request = Request(c.format, c.mix_made);
 
     EXPECT_FALSE(Deliver()) << c.name;
     const std::string name = base + c.output_name;
@@ -291,13 +307,22 @@ TEST_F(DeliverTest, MixThatCannotBeKeptIsSaid) {
       << log.str();
 }
 
-TEST_F(DeliverTest, QuoteInTheOutputNameIsRefusedNotPassedToTheTool) {
+// The output path travels as a value: a quote in it is just a character of
+// the name, written on the line as it is and never read back.
+TEST_F(DeliverTest, QuoteInTheOutputNameIsCarriedAsIs) {
   request.output_format = 2;
   request.output_base = "/songs/a\" \"b";
-  EXPECT_FALSE(Deliver());
-  EXPECT_TRUE(runner.lines().empty());
-  EXPECT_NE(log.str().find("double quote"), std::string::npos);
-  EXPECT_EQ(work_dir.persisted.size(), 1u);
+  EXPECT_TRUE(Deliver());
+  const std::string output = "/songs/a\" \"b_03-15-08_02.05PM.wav";
+  ASSERT_FALSE(runner.commands().empty());
+  const auto* run = std::get_if<SoundRun>(&runner.commands()[0].operation);
+  ASSERT_NE(run, nullptr);
+  EXPECT_EQ(run->output, output);
+  EXPECT_EQ(run->inputs[0].path, "/prog/final.wav");
+  EXPECT_EQ(runner.lines()[0], "sox \"/prog/final.wav\" \"" + output + "\"");
+  ASSERT_EQ(result.files.size(), 1u);
+  EXPECT_EQ(result.files[0].path, output);
+  EXPECT_TRUE(work_dir.persisted.empty());
 }
 
 }  // namespace

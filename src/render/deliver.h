@@ -7,6 +7,7 @@
 #include <ctime>
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 namespace tamboro {
 
@@ -18,6 +19,7 @@ class WorkDir;
 
 struct DeliveryRequest {
   std::string program_dir;   // ends in '/'
+  bool mix_made = false;     // the mixdown made the mix
   std::string output_base;   // input path without its extension; grows by suffix and extension
   int output_format = 0;     // 0 ask, 1 MP3, 2 WAV, 3 AIFF, anything else: unknown
   uint8_t stereo = 0;
@@ -34,8 +36,19 @@ struct DeliveryEnv {
   Mp3Encoder& encoder;
 };
 
-// True when the output file was written completely. request.output_base ends
-// as the output's full name.
-bool DeliverOutput(DeliveryRequest& request, DeliveryEnv& env);
+// A file delivery wrote to disk, and how many of its samples did not fit 16
+// bits (-1 when not known).
+struct WrittenFile {
+  std::string path;
+  int64_t clipped = 0;
+};
+
+struct [[nodiscard]] DeliveryResult {
+  bool delivered = false;          // the output was written completely
+  std::vector<WrittenFile> files;  // the output, or the mix kept instead
+};
+
+// request.output_base ends as the output's full name.
+DeliveryResult DeliverOutput(DeliveryRequest& request, DeliveryEnv& env);
 
 }  // namespace tamboro

@@ -1,4 +1,4 @@
-#include "platform/path_lookup.h"
+#include "platform/sample_path.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -39,36 +39,30 @@ bool FindIgnoringCase(const std::string& dir, const std::string& name, std::stri
 
 }  // namespace
 
-std::string ToPosixPath(const std::string& path) {
-  std::string out = path;
-  std::replace(out.begin(), out.end(), '\\', '/');
-  return out;
-}
+std::string SamplePath(const std::string& dir, const std::string& name) {
+  std::string posix = name;
+  std::replace(posix.begin(), posix.end(), '\\', '/');
+  if (posix.empty() || Exists(dir + posix)) return dir + posix;
 
-std::string LookUpPath(const std::string& path) {
-  std::string posix = ToPosixPath(path);
-  if (posix.empty() || Exists(posix)) return posix;
-
-  // Walk the components; `resolved` always names something that exists
+  // Walk the name's components; `resolved` names something that exists
   // until the first component that matches nothing.
-  std::string resolved;
+  std::string resolved = dir;
   size_t pos = 0;
   if (posix[0] == '/') {
-    resolved = "/";
+    resolved += '/';
     pos = 1;
   }
   bool matching = true;
   while (pos <= posix.size()) {
     size_t slash = posix.find('/', pos);
     if (slash == std::string::npos) slash = posix.size();
-    std::string part = posix.substr(pos, slash - pos);
-    bool last = slash == posix.size();
+    const std::string part = posix.substr(pos, slash - pos);
+    const bool last = slash == posix.size();
     if (!part.empty()) {
-      std::string dir = resolved;
       std::string candidate = resolved + part;
       std::string found;
       if (matching && part != "." && part != ".." && !Exists(candidate) &&
-          FindIgnoringCase(dir, part, &found)) {
+          FindIgnoringCase(resolved, part, &found)) {
         candidate = resolved + found;
       } else if (matching && !Exists(candidate)) {
         matching = false;

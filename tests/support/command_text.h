@@ -1,12 +1,15 @@
 #pragma once
-// Reading the command lines the renderer builds: words, and the sound
-// tool's lines in the forms the renderer uses.
+// Reading the plan's command lines back, as the real sound tool and a
+// command interpreter would: the reference runner runs them so, and tests
+// check that each line says what its operation does.
 
 #include <optional>
 #include <string>
 #include <vector>
 
-namespace tamboro {
+#include "render/command.h"
+
+namespace tamboro::testing {
 
 struct CommandWord {
   std::string text;
@@ -48,4 +51,9 @@ struct SoxCommand {
 bool ParseSoxCommand(const std::vector<CommandWord>& words, SoxCommand* command,
                      std::string* error);
 
-}  // namespace tamboro
+// The operation a whole line stands for: "copy", "del", or a sound-tool
+// line ("sox" or "sox.exe"); paths as the line writes them. False, with
+// the reason, for a line the renderer would never write.
+bool ParseCommandLine(const std::string& line, Operation* operation, std::string* error);
+
+}  // namespace tamboro::testing

@@ -1,4 +1,4 @@
-#include "output/output_name.h"
+#include "render/output_name.h"
 
 #include "platform/clock.h"
 

@@ -1,10 +1,12 @@
-#include "render/command_line.h"
+#include "support/command_text.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 
 #include "audio/time_text.h"
 
-namespace tamboro {
+namespace tamboro::testing {
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -191,4 +193,59 @@ bool ParseSoxCommand(const std::vector<CommandWord>& words, SoxCommand* command,
   return true;
 }
 
-}  // namespace tamboro
+bool ParseCommandLine(const std::string& line, Operation* operation, std::string* error) {
+  std::vector<CommandWord> words;
+  if (!SplitCommandLine(line, &words, error)) return false;
+  if (words.empty()) {
+    *error = "the line is empty";
+    return false;
+  }
+  std::string program = words[0].text;
+  for (char& c : program) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (program == "copy" && words.size() == 3) {
+    *operation = CopyFile{words[1].text, words[2].text};
+    return true;
+  }
+  if (program == "del" && words.size() == 2) {
+    *operation = DeleteFile{words[1].text};
+    return true;
+  }
+  if (program != "sox" && program != "sox.exe") {
+    *error = "unknown command \"" + words[0].text + "\"";
+    return false;
+  }
+  SoxCommand command;
+  if (!ParseSoxCommand(std::vector<CommandWord>(words.begin() + 1, words.end()), &command, error)) {
+    return false;
+  }
+  SoundRun run;
+  run.mix = command.mix;
+  for (const SoxInput& in : command.inputs) run.inputs.push_back({in.path, in.factor});
+  run.channels = command.channels;
+  run.rate = command.rate;
+  run.output = command.output;
+  for (const SoxEffect& e : command.effects) {
+    if (e.name == "trim") {
+      TrimEffect trim{{e.args[0]}, std::nullopt};
+      if (e.args.size() == 2) trim.length = SecondsAsText{e.args[1]};
+      run.effects.push_back(trim);
+    } else if (e.name == "reverse") {
+      run.effects.push_back(ReverseEffect{});
+    } else if (e.name == "pan") {
+      run.effects.push_back(PanEffect{std::clamp(LeadingDecimal(e.args[0]), -1.0, 1.0)});
+    } else {
+      ReverbSettings s;
+      double* fields[] = {&s.reverberance, &s.hf_damping, &s.room_scale, &s.stereo_depth};
+      for (size_t i = 0; i < e.args.size() && i < 4; ++i) {
+        double v = 0;
+        ParseFactor(e.args[i], &v);
+        *fields[i] = std::clamp(v, 0.0, 100.0);
+      }
+      run.effects.push_back(ReverbEffect{s});
+    }
+  }
+  *operation = std::move(run);
+  return true;
+}
+
+}  // namespace tamboro::testing

@@ -1,0 +1,85 @@
+#pragma once
+// One step of a render's plan: the line the plan has always written for it,
+// kept for the record and the plan tests, and the operation it stands for,
+// which a runner executes without reading the line back. Paths in an
+// operation are used exactly as they are: no character in a folder name
+// can change what a step does.
+
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "audio/reverb.h"
+
+namespace tamboro {
+
+// "copy" with a source and a destination.
+struct CopyFile {
+  std::string from;
+  std::string to;
+};
+
+// "del": an absent file is no error.
+struct DeleteFile {
+  std::string path;
+};
+
+struct SoundInput {
+  std::string path;
+  std::optional<double> volume;  // "-v F" before it
+};
+
+// A position or length as the line writes it ("1.234000"): worked into
+// frames from this text exactly as the sound tool works it.
+struct SecondsAsText {
+  std::string text;
+};
+
+// Keeps frames from `start` on, at most `length` of them when given.
+struct TrimEffect {
+  SecondsAsText start;
+  std::optional<SecondsAsText> length;
+};
+struct ReverseEffect {};
+// A mono sound spread to two channels: left (1 - balance) / 2, right
+// (1 + balance) / 2, the balance within -1 to 1.
+struct PanEffect {
+  double balance = 0;
+};
+struct ReverbEffect {
+  ReverbSettings settings;
+};
+using SoundEffect = std::variant<TrimEffect, ReverseEffect, PanEffect, ReverbEffect>;
+
+// A sound-tool run: the inputs joined end to end, or summed when `mix`,
+// each at its volume; then the channel count and rate of the output, its
+// effects in order, and the output written.
+struct SoundRun {
+  bool mix = false;
+  std::vector<SoundInput> inputs;
+  int channels = 0;  // 0: as the inputs have
+  int rate = 0;      // 0: as the inputs have
+  std::string output;
+  std::vector<SoundEffect> effects;
+};
+
+using Operation = std::variant<CopyFile, DeleteFile, SoundRun>;
+
+struct Command {
+  std::string line;
+  Operation operation;
+};
+
+// The common lines: "copy \"from\" \"to\"" and "del \"path\"".
+Command CopyCommand(const std::string& from, const std::string& to);
+Command DeleteCommand(const std::string& path);
+
+// The path as a line quotes it.
+std::string Quoted(const std::string& path);
+
+// The file an operation writes, or empty for a deletion: what a failed
+// step was making.
+std::string OutputOf(const Operation& operation);
+
+}  // namespace tamboro

@@ -1,0 +1,30 @@
+#pragma once
+// The seam between the plan and the audio engine: every file or audio step
+// of a render is handed over as one Command. An interface so tests can
+// record the plan or run it with the real sound tool.
+
+#include <cstdint>
+#include <string>
+
+#include "render/command.h"
+
+namespace tamboro {
+
+struct [[nodiscard]] CommandResult {
+  bool ok = true;
+  std::string error;     // why the step failed; empty when ok
+  int64_t clipped = 0;   // samples clipped when the step wrote a 16-bit file
+
+  static CommandResult Success(int64_t clipped = 0) { return {true, {}, clipped}; }
+  static CommandResult Failure(std::string why) { return {false, std::move(why), 0}; }
+};
+
+class CommandRunner {
+ public:
+  virtual ~CommandRunner() = default;
+  // Runs one step and waits for it. A failed step leaves its output as it
+  // was. Never throws.
+  virtual CommandResult Run(const Command& command) = 0;
+};
+
+}  // namespace tamboro
