@@ -5,7 +5,9 @@
 #include <sndfile.h>
 
 #include <cmath>
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <regex>
 #include <string>
@@ -143,6 +145,66 @@ TEST_P(DeliveryE2eTest, WavAiffAndMp3HoldTheMixWithItsHits) {
 
 INSTANTIATE_TEST_SUITE_P(MonoAndStereo, DeliveryE2eTest, ::testing::Values(0, 1),
                          [](const auto& info) { return info.param ? "Stereo" : "Mono"; });
+
+// Only sample names get the Windows path rules. The program folder and the
+// pattern's path are used byte for byte, whatever they hold, and the output
+// lands exactly where the closing lines say, in every format.
+TEST(DeliveryE2ePathTest, OutputLandsWhereTheClosingLinesSay) {
+  struct Case {
+    const char* name;
+    std::string folder;   // the program folder's name
+    std::string pattern;  // relative to the program folder
+    std::string other_folder;  // made beside, as a trap for '\\' read as '/'
+  };
+  const Case cases[] = {
+      {"backslash in the program folder", "prog\\dir", "song.ktb", "prog"},
+      {"quotes and spaces", "my \"quoted\" prog", "a \"b\" c.ktb", ""},
+      {"UTF-8", "Pr\xc3\xb6gr\xc3\xa4mm \xe2\x9c\x93", "s\xc3\xb4ng \xc3\xbc.ktb", ""},
+      {"backslash in the pattern name", "prog", "my\\song.ktb", "my"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramFolder::Contents contents;
+    contents.folder_name = c.folder;
+    ProgramFolder folder(contents);
+    if (!c.other_folder.empty()) {
+      std::filesystem::create_directories(folder.dir() + "../" + c.other_folder + "/dir");
+      std::filesystem::create_directories(folder.Path(c.other_folder));
+    }
+    folder.WriteFile("tamboro.cfg", Config(1, 1));
+    folder.WriteFile("Samples/kick.wav", testing::WavBytes(testing::DecayingClick()));
+    const std::string pattern = folder.WriteFile(c.pattern, Pattern());
+    const std::string stem = c.pattern.substr(0, c.pattern.size() - 4);
+
+    for (const auto& [format, extension] : std::vector<std::pair<std::string, std::string>>{
+             {"2", ".wav"}, {"3", ".aiff"}, {"1", ".mp3"}}) {
+      const ProgramRun run = folder.Run({pattern, format});
+      ASSERT_EQ(run.exit_code, 1);
+      const std::regex closing("\nCreated\n([^\n]*)\n\\.\\.hopefully$");
+      std::smatch m;
+      ASSERT_TRUE(std::regex_search(run.out, m, closing)) << extension << "\n" << Tail(run.out, 400)
+                                                           << "\n" << folder.Log();
+      const std::string output = m[1];
+      EXPECT_EQ(output.rfind(folder.dir() + stem + "_", 0), 0u) << output;
+      EXPECT_EQ(output.substr(output.size() - extension.size()), extension) << output;
+      ASSERT_TRUE(std::filesystem::is_regular_file(output)) << output;
+      const Audio audio = extension == ".mp3" ? DecodeMp3(output, folder.Path("decoded.wav"))
+                                              : ReadAudio(output);
+      EXPECT_EQ(Onsets(audio).size(), kHitsMs.size()) << output;
+      std::filesystem::remove(output);
+      std::filesystem::remove(folder.Path("decoded.wav"));
+    }
+    // Nothing was written anywhere else: no file under a folder that a '\\'
+    // read as '/' would name.
+    std::vector<std::string> expected = {"5.dat", "Samples/kick.wav", c.pattern, "ktblog.txt",
+                                         "tamboro", "tamboro.cfg"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(folder.Files(), expected);
+    if (!c.other_folder.empty()) {
+      EXPECT_TRUE(std::filesystem::is_empty(folder.Path(c.other_folder)));
+    }
+  }
+}
 
 TEST(DeliveryE2eFailureTest, EachFailureIsReportedAndTheMixKept) {
   const std::string long_stem(240, 'x');  // too long once the suffix is added

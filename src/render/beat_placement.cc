@@ -56,8 +56,9 @@ class TrackBuilder {
     ShowStatus(env_.screen, "Constructing Drum " + std::to_string(track_));
     r = Do("sox -m -v 1 " + Quoted(drum) + " -v 0 " + Quoted(temp_) + "   " + Quoted(dtrack_),
            Run({In(drum, 1), In(temp_, 0)}, dtrack_, {}, true));
-    if (!r.ok) return r;
-    return env_.runner.Run(DeleteCommand(temp_));
+    // The copy goes either way; a failed mix is the news.
+    const CommandResult removed = env_.runner.Run(DeleteCommand(temp_));
+    return r.ok ? removed : r;
   }
 
   // The sample starts at the position.

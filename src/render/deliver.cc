@@ -47,7 +47,7 @@ bool Convert(int format, const std::string& mix, const std::string& output, Comm
 
 }  // namespace
 
-DeliveryResult DeliverOutput(DeliveryRequest& request, DeliveryEnv& env) {
+DeliveryResult DeliverOutput(DeliveryRequest& request, RenderEnv& env) {
   DeliveryResult result;
   request.output_base += OutputSuffix(env.clock.Now());
   env.screen.ClearScreen();

@@ -5,17 +5,12 @@
 
 #include <cstdint>
 #include <ctime>
-#include <iosfwd>
 #include <string>
 #include <vector>
 
-namespace tamboro {
+#include "render/render_env.h"
 
-class Clock;
-class CommandRunner;
-class Mp3Encoder;
-class Screen;
-class WorkDir;
+namespace tamboro {
 
 struct DeliveryRequest {
   std::string program_dir;   // ends in '/'
@@ -24,16 +19,6 @@ struct DeliveryRequest {
   int output_format = 0;     // 0 ask, 1 MP3, 2 WAV, 3 AIFF, anything else: unknown
   uint8_t stereo = 0;
   std::time_t start_time = 0;
-};
-
-struct DeliveryEnv {
-  CommandRunner& runner;
-  WorkDir& work_dir;
-  Screen& screen;
-  std::ostream& log;
-  Clock& clock;
-  std::istream& input;
-  Mp3Encoder& encoder;
 };
 
 // A file delivery wrote to disk, and how many of its samples did not fit 16
@@ -49,6 +34,6 @@ struct [[nodiscard]] DeliveryResult {
 };
 
 // request.output_base ends as the output's full name.
-DeliveryResult DeliverOutput(DeliveryRequest& request, DeliveryEnv& env);
+DeliveryResult DeliverOutput(DeliveryRequest& request, RenderEnv& env);
 
 }  // namespace tamboro

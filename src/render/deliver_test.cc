@@ -15,6 +15,7 @@
 #include "render/output_name.h"
 #include "platform/clock.h"
 #include "support/captured_text.h"
+#include "support/command_text.h"
 #include "support/recording_runner.h"
 #include "support/screen_model.h"
 
@@ -102,8 +103,12 @@ class DeliverTest : public ::testing::Test {
 
   bool Deliver(std::string answer = "") {
     input.str(answer);
-    DeliveryEnv env{runner, work_dir, screen, log, clock, input, encoder};
+    RenderEnv env{runner, work_dir, screen, log, clock, input, encoder};
     result = DeliverOutput(request, env);
+    for (const Command& command : check_lines ? runner.commands() : std::vector<Command>{}) {
+      std::string difference;
+      EXPECT_TRUE(testing::LineMatchesOperation(command, &difference)) << difference;
+    }
     return result.delivered;
   }
 
@@ -117,6 +122,7 @@ class DeliverTest : public ::testing::Test {
   FakeEncoder encoder;
   DeliveryRequest request;
   DeliveryResult result;
+  bool check_lines = true;  // a line can be read back only when no path holds a quote
 };
 
 TEST(OutputSuffixTest, TwelveHourClockInLocalTime) {
@@ -206,7 +212,7 @@ TEST_F(DeliverTest, MenuStandsAtTheTopOfAScreenClearedTwice) {
   ScreenModel model;
   Screen terminal(model, true);
   input.str("2\n");
-  DeliveryEnv env{runner, work_dir, terminal, log, clock, input, encoder};
+  RenderEnv env{runner, work_dir, terminal, log, clock, input, encoder};
   ASSERT_TRUE(DeliverOutput(request, env).delivered);
   EXPECT_TRUE(model.errors().empty());
   size_t clears = 0;
@@ -312,6 +318,7 @@ TEST_F(DeliverTest, MixThatCannotBeKeptIsSaid) {
 TEST_F(DeliverTest, QuoteInTheOutputNameIsCarriedAsIs) {
   request.output_format = 2;
   request.output_base = "/songs/a\" \"b";
+  check_lines = false;
   EXPECT_TRUE(Deliver());
   const std::string output = "/songs/a\" \"b_03-15-08_02.05PM.wav";
   ASSERT_FALSE(runner.commands().empty());

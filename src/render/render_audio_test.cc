@@ -185,6 +185,24 @@ std::string Differences(const Pcm& got, const Pcm& want, int lsb) {
   return bad ? std::to_string(bad) + " samples differ, " + first : "";
 }
 
+// Runs every step but the first whose line holds `needle`, which fails as
+// running out of memory would.
+class FailingRunner : public CommandRunner {
+ public:
+  FailingRunner(CommandRunner& inner, std::string needle) : inner_(inner), needle_(std::move(needle)) {}
+  CommandResult Run(const Command& command) override {
+    if (!needle_.empty() && command.line.find(needle_) != std::string::npos) {
+      needle_.clear();
+      return CommandResult::Failure("out of memory while making a test file");
+    }
+    return inner_.Run(command);
+  }
+
+ private:
+  CommandRunner& inner_;
+  std::string needle_;
+};
+
 class RenderAudioTest : public ::testing::Test {
  protected:
   // A program folder with the template and the pattern's samples.
@@ -200,12 +218,14 @@ class RenderAudioTest : public ::testing::Test {
 
   // The three stages through the builtin runner; final.wav as it would be on disk.
   // `subfolder`: where in the temporary folder the program folder lies.
-  Pcm RenderBuiltin(Pattern p, const std::string& subfolder = "") {
+  // `failing`: a part of the one line that is made to fail, if any.
+  Pcm RenderBuiltin(Pattern p, const std::string& subfolder = "", const std::string& failing = "") {
     TempFolder folder;
     const std::string dir = folder.dir() + subfolder;
     Prepare(dir, p);
     MemoryWorkDir work_dir(dir, IsWorkingFileName);
-    BuiltinRunner runner(work_dir);
+    BuiltinRunner builtin(work_dir);
+    FailingRunner runner(builtin, failing);
     testing::StageEnv stage(runner, work_dir);
     PreparedSamples samples;
     EXPECT_TRUE(PrepareCanvasAndSamples(p.job, stage.env, samples));
@@ -326,6 +346,30 @@ TEST_F(RenderAudioTest, MissingSampleLeavesItsHitsOutAndTheRestPlays) {
   EXPECT_NE(last_log_.find("Drum 3: sample \"Samples\\hat.wav\" cannot be read (tried " + p.job.program_dir),
             std::string::npos)
       << last_log_;
+}
+
+// A hit whose step fails is left out with a warning naming drum, time and
+// reason; the rest of its track and the other drums are built.
+TEST_F(RenderAudioTest, FailedHitIsReportedAndTheRestIsBuilt) {
+  const struct {
+    const char* failing;  // a part of the failing line
+    uint32_t hit;         // the hit it belongs to (drum 1)
+  } cases[] = {
+      {"clip2.aiff\" trim 1.240000", 1240},  // the hit's first step
+      {"temp.aiff\"   \"", 0},              // the 0 ms hit's mix
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.failing);
+    Pattern p = NormalMono();
+    const Pcm got = RenderBuiltin(p, "", c.failing);
+    std::vector<uint32_t>& hits = p.job.body.hits[0];
+    hits.erase(std::find(hits.begin(), hits.end(), c.hit));
+    EXPECT_EQ(Differences(got, ExpectedMix(p), 1), "");
+    EXPECT_NE(last_log_.find("Drum 1: the hit at " + std::to_string(c.hit) +
+                             " ms could not be placed: out of memory while making a test file"),
+              std::string::npos)
+        << last_log_;
+  }
 }
 
 TEST_F(RenderAudioTest, LongFolderAndSampleNamesWork) {

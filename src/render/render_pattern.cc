@@ -27,9 +27,7 @@ RenderOutcome RenderPattern(RenderJob& job, RenderEnv& env) {
   request.stereo = job.settings.stereo;
   request.start_time = job.header.start_time;
   request.mix_made = outcome.mixed;
-  DeliveryEnv delivery{env.runner, env.work_dir, env.screen, env.log,
-                       env.clock,  env.input,    env.encoder};
-  const DeliveryResult delivered = DeliverOutput(request, delivery);
+  const DeliveryResult delivered = DeliverOutput(request, env);
   job.output_base = request.output_base;
   outcome.delivered = delivered.delivered;
   outcome.output = request.output_base;

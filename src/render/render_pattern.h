@@ -4,21 +4,15 @@
 // handed to the CommandRunner, and every result is looked at.
 
 #include <cstdint>
-#include <iosfwd>
 #include <string>
 #include <vector>
 
 #include "pattern/pattern.h"
 #include "render/deliver.h"
+#include "render/render_env.h"
 #include "settings/settings.h"
 
 namespace tamboro {
-
-class Clock;
-class CommandRunner;
-class Mp3Encoder;
-class Screen;
-class WorkDir;
 
 // A loaded pattern and the run's settings, as the renderer takes them.
 struct RenderJob {
@@ -27,16 +21,6 @@ struct RenderJob {
   PatternBody body;          // samples, secondaries flags, hits
   Settings settings;         // stereo, balances, reverse, reverb, output format
   std::string output_base;   // the pattern path without ".ktb"; grows by suffix and extension
-};
-
-struct RenderEnv {
-  CommandRunner& runner;
-  WorkDir& work_dir;       // the files the runner works on
-  Screen& screen;
-  std::ostream& log;
-  Clock& clock;
-  std::istream& input;     // the format menu's answer
-  Mp3Encoder& encoder;
 };
 
 struct [[nodiscard]] RenderOutcome {

@@ -16,6 +16,7 @@
 #include "render/render_pattern.h"
 #include "render/working_files.h"
 #include "render/stage_test_env.h"
+#include "support/command_text.h"
 #include "support/recording_runner.h"
 
 namespace tamboro {
@@ -66,6 +67,12 @@ class RenderPlanTest : public ::testing::Test {
     return MixDownAndCleanUp(job, stage.env);
   }
   void ExpectPlan(const Lines& expected) {
+    // Each line says what its operation does: the line is the record, the
+    // operation is what runs.
+    for (const Command& command : runner.commands()) {
+      std::string difference;
+      EXPECT_TRUE(testing::LineMatchesOperation(command, &difference)) << difference;
+    }
     const Lines& got = runner.lines();
     for (size_t i = 0; i < std::max(got.size(), expected.size()); ++i) {
       EXPECT_EQ(i < got.size() ? got[i] : "<none>", i < expected.size() ? expected[i] : "<none>")

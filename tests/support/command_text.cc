@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 
 #include "audio/time_text.h"
@@ -246,6 +247,67 @@ bool ParseCommandLine(const std::string& line, Operation* operation, std::string
   }
   *operation = std::move(run);
   return true;
+}
+
+namespace {
+
+std::string Path(std::string path) {
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return "\"" + path + "\"";
+}
+
+std::string Number(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", v);
+  return text;
+}
+
+struct EffectText {
+  std::string operator()(const TrimEffect& e) const {
+    int64_t start = 0, length = -1;
+    ParseSeconds(e.start.text, 44100, &start);
+    if (e.length) ParseSeconds(e.length->text, 44100, &length);
+    return " trim@" + std::to_string(start) + (e.length ? "+" + std::to_string(length) : "");
+  }
+  std::string operator()(const ReverseEffect&) const { return " reverse"; }
+  std::string operator()(const PanEffect& e) const { return " pan " + Number(e.balance); }
+  std::string operator()(const ReverbEffect& e) const {
+    const ReverbSettings& r = e.settings;
+    return " reverb " + Number(r.reverberance) + " " + Number(r.hf_damping) + " " +
+           Number(r.room_scale) + " " + Number(r.stereo_depth);
+  }
+};
+
+}  // namespace
+
+std::string DescribeOperation(const Operation& operation) {
+  if (const auto* copy = std::get_if<CopyFile>(&operation)) {
+    return "copy " + Path(copy->from) + " to " + Path(copy->to);
+  }
+  if (const auto* del = std::get_if<DeleteFile>(&operation)) return "delete " + Path(del->path);
+  const SoundRun& run = std::get<SoundRun>(operation);
+  std::string text = run.mix ? "mix" : "join";
+  for (const SoundInput& in : run.inputs) {
+    text += " " + Path(in.path) + (in.volume ? "@" + Number(*in.volume) : "");
+  }
+  text += " into " + Path(run.output) + " channels " + std::to_string(run.channels) + " rate " +
+          std::to_string(run.rate);
+  for (const SoundEffect& e : run.effects) text += std::visit(EffectText{}, e);
+  return text;
+}
+
+bool LineMatchesOperation(const Command& command, std::string* difference) {
+  Operation read;
+  std::string error;
+  if (!ParseCommandLine(command.line, &read, &error)) {
+    *difference = "cannot read " + command.line + ": " + error;
+    return false;
+  }
+  const std::string said = DescribeOperation(read);
+  const std::string done = DescribeOperation(command.operation);
+  if (said == done) return true;
+  *difference = command.line + "\n  says:  " + said + "\n  does:  " + done;
+  return false;
 }
 
 }  // namespace tamboro::testing

@@ -56,4 +56,12 @@ bool ParseSoxCommand(const std::vector<CommandWord>& words, SoxCommand* command,
 // the reason, for a line the renderer would never write.
 bool ParseCommandLine(const std::string& line, Operation* operation, std::string* error);
 
+// A readable form of an operation, paths with '\' read as '/' (as sample
+// names are), so two operations can be compared and a difference shown.
+std::string DescribeOperation(const Operation& operation);
+
+// True when the command's line, read back, says what its operation does;
+// otherwise the two, described.
+bool LineMatchesOperation(const Command& command, std::string* difference);
+
 }  // namespace tamboro::testing

@@ -52,8 +52,13 @@ ProgramFolder::ProgramFolder(const Contents& contents) {
   }
   std::string pattern = (fs::temp_directory_path() / "tamboro-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) Fail("cannot make a folder from " + pattern);
-  dir_ = pattern + "/";
+  root_ = pattern + "/";
+  dir_ = root_;
   try {
+    if (!contents.folder_name.empty()) {
+      dir_ = root_ + contents.folder_name + "/";
+      fs::create_directories(dir_);
+    }
     CopyFile(contents.binary, Binary());
     fs::permissions(Binary(), fs::perms::owner_all, fs::perm_options::add);
     const std::string build_dir = contents.build_dir + "/";
@@ -61,7 +66,7 @@ ProgramFolder::ProgramFolder(const Contents& contents) {
     if (contents.config_file) CopyFile(build_dir + "tamboro.cfg", Path("tamboro.cfg"));
   } catch (...) {
     std::error_code ec;
-    fs::remove_all(dir_, ec);
+    fs::remove_all(root_, ec);
     throw;
   }
 }
@@ -69,11 +74,11 @@ ProgramFolder::ProgramFolder(const Contents& contents) {
 ProgramFolder::~ProgramFolder() {
   std::error_code ec;
   // A test may have made parts read-only; make them removable again.
-  for (auto it = fs::recursive_directory_iterator(dir_, ec); !ec && it != fs::end(it);
+  for (auto it = fs::recursive_directory_iterator(root_, ec); !ec && it != fs::end(it);
        it.increment(ec)) {
     fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
   }
-  fs::remove_all(dir_, ec);
+  fs::remove_all(root_, ec);
 }
 
 std::string ProgramFolder::WriteFile(std::string_view name, std::string_view bytes) const {

@@ -22,6 +22,9 @@ class ProgramFolder {
   struct Contents {
     bool template_file = true;  // 5.dat
     bool config_file = true;    // tamboro.cfg
+    // When set, the program folder is a subfolder of this name inside the
+    // temporary folder, so tests can give it any characters.
+    std::string folder_name;
 #if defined(TAMBORO_BINARY) && defined(TAMBORO_BUILD_DIR)
     // Taken from the test binary's build definitions.
     std::string binary = TAMBORO_BINARY;
@@ -60,6 +63,7 @@ class ProgramFolder {
                  int timeout_seconds = 60) const;
 
  private:
+  std::string root_;  // the temporary folder, removed at the end
   std::string dir_;
 };
 
