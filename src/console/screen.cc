@@ -67,13 +67,13 @@ void Screen::DrawHeader() {
   MoveTo(1, kStatusRow);
 }
 
-void Screen::ShowBeatCell(int drum, uint32_t time_ms, uint8_t secondary5, uint8_t secondary10) {
+void Screen::ShowBeatCell(int drum, uint32_t time_ms, bool secondaries_track) {
   if (!terminal_) return;
   if (drum < 1 || drum > 10) return MoveTo(1, kStatusRow);
   const int column = CellColumn(drum);
   const int label_row = drum > 5 ? 7 : 15;
   const int time_row = label_row + 1;
-  if ((drum == 10 && secondary10 == 1) || (drum == 5 && secondary5 == 1)) {
+  if (secondaries_track) {
     // Written over the cell without blanking it: it is still empty then.
     MoveTo(column, label_row);
     out_.Write("Secondaries");

@@ -20,8 +20,8 @@ class Screen {
   void ClearScreen();
   void ClearStatusArea();
   void DrawHeader();
-  // secondary5 / secondary10: the secondaries flags of drums 5 and 10.
-  void ShowBeatCell(int drum, uint32_t time_ms, uint8_t secondary5, uint8_t secondary10);
+  // A drum's last beat; a secondaries track's cell says only that it is one.
+  void ShowBeatCell(int drum, uint32_t time_ms, bool secondaries_track);
 
   // Places the cursor (column, row from 1); ignored in plain mode.
   void MoveTo(int column, int row);

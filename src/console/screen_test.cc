@@ -77,7 +77,7 @@ TEST_F(TerminalScreenTest, BeatCellsSitInTheirDrumsColumns) {
                  Case{1, 67, 15}}) {
     SCOPED_TRACE(c.drum);
     screen_.ClearScreen();
-    screen_.ShowBeatCell(c.drum, 1500, 0, 0);
+    screen_.ShowBeatCell(c.drum, 1500, false);
     EXPECT_EQ(model_.Text(c.column, c.label_row, 14), "Added Beat at:");
     EXPECT_EQ(model_.Text(c.column, c.label_row + 1, 14), "1500ms        ");
     std::string label_row = model_.Row(c.label_row);
@@ -89,8 +89,8 @@ TEST_F(TerminalScreenTest, BeatCellsSitInTheirDrumsColumns) {
 
 TEST_F(TerminalScreenTest, ShorterTimeLeavesNoDigitsOfTheLongerOne) {
   for (int drum : {2, 6}) {  // drum 6's cell ends at the last column
-    screen_.ShowBeatCell(drum, 4000000000u, 0, 0);
-    screen_.ShowBeatCell(drum, 7, 0, 0);
+    screen_.ShowBeatCell(drum, 4000000000u, false);
+    screen_.ShowBeatCell(drum, 7, false);
   }
   EXPECT_EQ(model_.Text(52, 16, 15), "7ms            ");
   EXPECT_EQ(model_.Text(67, 8, 14), "7ms           ");
@@ -98,21 +98,21 @@ TEST_F(TerminalScreenTest, ShorterTimeLeavesNoDigitsOfTheLongerOne) {
   ExpectHome();
 }
 
-TEST_F(TerminalScreenTest, SecondariesTrackLabelOnlyWhenThatDrumsFlagIsSet) {
-  screen_.ShowBeatCell(10, 20, 0, 1);
+TEST_F(TerminalScreenTest, SecondariesTrackLabelAndABeatWrittenOverIt) {
+  screen_.ShowBeatCell(10, 20, true);
   EXPECT_EQ(model_.Text(7, 7, 14), "Secondaries   ");
   EXPECT_EQ(model_.Text(7, 8, 15), "Track          ");
-  screen_.ShowBeatCell(5, 20, 1, 0);
+  screen_.ShowBeatCell(5, 20, true);
   EXPECT_EQ(model_.Text(7, 15, 11), "Secondaries");
   EXPECT_EQ(model_.Text(7, 16, 5), "Track");
-  // The other drum's flag does not count.
-  screen_.ShowBeatCell(5, 30, 0, 1);
+  // A beat blanks what the cell showed.
+  screen_.ShowBeatCell(5, 30, false);
   EXPECT_EQ(model_.Text(7, 16, 15), "30ms           ");
   ExpectHome();
 }
 
 TEST_F(TerminalScreenTest, StatusTextAfterABeatCellStartsAtRow18) {
-  screen_.ShowBeatCell(6, 99, 0, 0);
+  screen_.ShowBeatCell(6, 99, false);
   screen_.Write("Placing");
   EXPECT_EQ(model_.Text(1, 18, 7), "Placing");
 }
@@ -121,7 +121,7 @@ TEST(PlainScreenTest, WritesPlainLinesInOrderWithoutSequencesOrCells) {
   ScreenModel model;
   Screen screen(model, false);
   screen.DrawHeader();
-  screen.ShowBeatCell(3, 120, 0, 0);
+  screen.ShowBeatCell(3, 120, false);
   screen.ClearStatusArea();
   screen.Write("\nDrum Stream Empty\n");
   screen.ClearStatusArea();  // already at a line start: adds nothing

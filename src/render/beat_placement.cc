@@ -120,7 +120,7 @@ bool IsSecondariesTrack(const RenderJob& job, int t) {
 }
 
 void ShowBeat(const RenderJob& job, RenderEnv& env, int t, uint32_t hit) {
-  env.screen.ShowBeatCell(t, hit, job.body.secondary5, job.body.secondary10);
+  env.screen.ShowBeatCell(t, hit, IsSecondariesTrack(job, t));
 }
 
 // The first hit of a track that could not be placed, and how many more.
