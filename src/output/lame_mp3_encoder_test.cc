@@ -141,7 +141,7 @@ TEST(LameBladeEncTest, StreamsSettingsAndTag) {
   std::string error;
   std::unique_ptr<LameBladeEnc> layer = LameBladeEnc::Load(kLameLibrary, &error);
   ASSERT_NE(layer, nullptr) << error;
-  const BladeEncTable& be = layer->table();
+  BladeEnc& be = *layer;
 
   BE_VERSION version{};
   be.beVersion(&version);
