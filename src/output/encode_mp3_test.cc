@@ -262,6 +262,24 @@ TEST_F(EncodeMp3Test, EachFailureWritesItsMessageToItsStream) {
   }
 }
 
+TEST_F(EncodeMp3Test, LackingAnyOperationItNeedsIsRefusedBeforeAnyCall) {
+  work_dir.files["/prog/final.wav"] = Wav(100);
+  for (BeOperation lacking : {BeOperation::kInitStream, BeOperation::kEncodeChunk,
+                              BeOperation::kDeinitStream, BeOperation::kCloseStream,
+                              BeOperation::kVersion, BeOperation::kWriteVBRHeader}) {
+    library = std::make_unique<FakeLibrary>();
+    library->lacking = {lacking};
+    const size_t out_before = out.text().size();
+    Mp3Failure failure;
+    EXPECT_EQ(Encode(1, &failure), -1) << static_cast<int>(lacking);
+    EXPECT_EQ(out.text().substr(out_before), "Unable to get LAME interfaces");
+    EXPECT_EQ(library->calls, std::vector<std::string>{}) << static_cast<int>(lacking);
+    EXPECT_FALSE(failure.output_created);
+    EXPECT_FALSE(std::filesystem::exists(base + ".mp3"));
+  }
+  EXPECT_EQ(err.text(), "");
+}
+
 TEST_F(EncodeMp3Test, ShortWriteIsAnOutputFileWriteError) {
   // Large chunks fail at once, small ones only when the file is closed.
   for (uint32_t chunk : {100000u, 100u}) {
