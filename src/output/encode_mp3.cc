@@ -1,5 +1,6 @@
 #include "output/encode_mp3.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -8,11 +9,19 @@
 
 #include "audio/byte_reader.h"
 #include "audio/work_dir.h"
+#include "output/bladeenc.h"
 
 namespace tamboro {
 namespace {
 
 constexpr uint64_t kWavHeaderBytes = 44;
+
+// Without any of these there is no file to write; the info tag can fall back
+// on the VBR header.
+constexpr BeOperation kRequired[] = {
+    BeOperation::kInitStream,  BeOperation::kEncodeChunk, BeOperation::kDeinitStream,
+    BeOperation::kCloseStream, BeOperation::kVersion,     BeOperation::kWriteVBRHeader,
+};
 
 struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
@@ -33,9 +42,9 @@ bool WriteAll(std::FILE* f, const uint8_t* data, size_t n) {
 
 }  // namespace
 
-int EncodeMp3(const LoadBladeEnc& load, const WorkDir& work_dir, const std::string& wav_path,
-              const std::string& output_base, uint8_t stereo, const Mp3Messages& messages,
-              Mp3Failure* failure) {
+int EncodeMp3(BladeEnc* layer, const std::string& load_error, const WorkDir& work_dir,
+              const std::string& wav_path, const std::string& output_base, uint8_t stereo,
+              const Mp3Messages& messages, Mp3Failure* failure) {
   BE_VERSION version;
   std::memset(&version, 0, sizeof version);
   BE_CONFIG config;
@@ -45,16 +54,14 @@ int EncodeMp3(const LoadBladeEnc& load, const WorkDir& work_dir, const std::stri
   HBE_STREAM stream = 0;
   const std::string mp3_path = output_base + ".mp3";
 
-  std::string load_error;
-  const BladeEncTable* library = load ? load(&load_error) : nullptr;
-  if (library == nullptr) {
+  if (layer == nullptr) {
     std::fprintf(messages.err, "Error loading lame_enc.DLL");
     return Fail(failure, "the MP3 encoder library could not be loaded" +
                              (load_error.empty() ? std::string() : " (" + load_error + ")"));
   }
-  const BladeEncTable& be = *library;
-  if (!be.beInitStream || !be.beEncodeChunk || !be.beDeinitStream || !be.beCloseStream ||
-      !be.beVersion || !be.beWriteVBRHeader) {
+  BladeEnc& be = *layer;
+  if (!std::all_of(std::begin(kRequired), std::end(kRequired),
+                   [&](BeOperation operation) { return be.Offers(operation); })) {
     std::fprintf(messages.out, "Unable to get LAME interfaces");
     return Fail(failure, "the MP3 encoder library lacks operations it must offer");
   }
@@ -169,7 +176,7 @@ int EncodeMp3(const LoadBladeEnc& load, const WorkDir& work_dir, const std::stri
     return Fail(failure, "cannot write " + mp3_path + ": " + std::strerror(error));
   }
 
-  if (be.beWriteInfoTag) {
+  if (be.Offers(BeOperation::kWriteInfoTag)) {
     be.beWriteInfoTag(stream, mp3_path.c_str());
   } else {
     be.beWriteVBRHeader(mp3_path.c_str());

@@ -7,10 +7,12 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <vector>
 
 #include "audio/work_dir.h"
+#include "output/bladeenc.h"
 #include "support/bytes_work_dir.h"
 #include "support/captured_text.h"
 
@@ -20,7 +22,8 @@ namespace {
 using testing::BytesWorkDir;
 
 // A library that records its calls and produces one byte per 16-bit sample.
-struct FakeLibrary {
+class FakeLibrary : public BladeEnc {
+ public:
   std::vector<std::string> calls;
   BE_CONFIG config{};
   uint32_t chunk_samples = 1000;
@@ -29,57 +32,52 @@ struct FakeLibrary {
   int encode_error_at = -1;  // which beEncodeChunk call fails
   BE_ERR encode_error = 0;
   int encodes = 0;
-  BladeEncTable table;
+  std::set<BeOperation> lacking;
 
-  FakeLibrary(const FakeLibrary&) = delete;  // the table points back at it
-  FakeLibrary() {
-    table.beInitStream = [this](BE_CONFIG* c, uint32_t* s, uint32_t* b, HBE_STREAM* h) {
-      calls.push_back("init");
-      config = *c;
-      *s = chunk_samples;
-      *b = buffer_size;
-      *h = 7;
-      return init_error;
-    };
-    table.beEncodeChunk = [this](HBE_STREAM h, uint32_t n, const int16_t* pcm, uint8_t* out,
-                                 uint32_t* produced) {
-      calls.push_back("encode " + std::to_string(h) + " " + std::to_string(n));
-      if (encodes++ == encode_error_at) return encode_error;
-      for (uint32_t i = 0; i < n && i < buffer_size; ++i) out[i] = static_cast<uint8_t>(pcm[i]);
-      *produced = n;  // may claim more than the buffer holds
-      return BE_ERR{0};
-    };
-    table.beDeinitStream = [this](HBE_STREAM h, uint8_t* out, uint32_t* produced) {
-      calls.push_back("deinit " + std::to_string(h));
-      std::memcpy(out, "END", 3);
-      *produced = 3;
-      return BE_ERR{0};
-    };
-    table.beCloseStream = [this](HBE_STREAM h) {
-      calls.push_back("close " + std::to_string(h));
-      return BE_ERR{0};
-    };
-    table.beVersion = [](BE_VERSION* v) {
-      v->byDLLMajorVersion = 1;
-      v->byDLLMinorVersion = 5;
-      v->byMajorVersion = 3;
-      v->byMinorVersion = 100;
-      v->byDay = 9;
-      v->byMonth = 12;
-      v->wYear = 2024;
-      std::strcpy(v->zHomepage, "http://example.org");
-    };
-    table.beWriteVBRHeader = [this](const char* path) {
-      calls.push_back(std::string("vbrheader ") + path);
-      return BE_ERR{0};
-    };
-    table.beWriteInfoTag = [this](HBE_STREAM h, const char* path) {
-      calls.push_back("infotag " + std::to_string(h) + " " + path);
-      return BE_ERR{0};
-    };
+  bool Offers(BeOperation operation) const override { return !lacking.contains(operation); }
+  BE_ERR beInitStream(BE_CONFIG* c, uint32_t* s, uint32_t* b, HBE_STREAM* h) override {
+    calls.push_back("init");
+    config = *c;
+    *s = chunk_samples;
+    *b = buffer_size;
+    *h = 7;
+    return init_error;
   }
-  LoadBladeEnc Loader() {
-    return [this](std::string*) { return &table; };
+  BE_ERR beEncodeChunk(HBE_STREAM h, uint32_t n, const int16_t* pcm, uint8_t* out,
+                       uint32_t* produced) override {
+    calls.push_back("encode " + std::to_string(h) + " " + std::to_string(n));
+    if (encodes++ == encode_error_at) return encode_error;
+    for (uint32_t i = 0; i < n && i < buffer_size; ++i) out[i] = static_cast<uint8_t>(pcm[i]);
+    *produced = n;  // may claim more than the buffer holds
+    return 0;
+  }
+  BE_ERR beDeinitStream(HBE_STREAM h, uint8_t* out, uint32_t* produced) override {
+    calls.push_back("deinit " + std::to_string(h));
+    std::memcpy(out, "END", 3);
+    *produced = 3;
+    return 0;
+  }
+  BE_ERR beCloseStream(HBE_STREAM h) override {
+    calls.push_back("close " + std::to_string(h));
+    return 0;
+  }
+  void beVersion(BE_VERSION* v) const override {
+    v->byDLLMajorVersion = 1;
+    v->byDLLMinorVersion = 5;
+    v->byMajorVersion = 3;
+    v->byMinorVersion = 100;
+    v->byDay = 9;
+    v->byMonth = 12;
+    v->wYear = 2024;
+    std::strcpy(v->zHomepage, "http://example.org");
+  }
+  BE_ERR beWriteVBRHeader(const char* path) override {
+    calls.push_back(std::string("vbrheader ") + path);
+    return 0;
+  }
+  BE_ERR beWriteInfoTag(HBE_STREAM h, const char* path) override {
+    calls.push_back("infotag " + std::to_string(h) + " " + path);
+    return 0;
   }
 };
 
@@ -104,13 +102,8 @@ class EncodeMp3Test : public ::testing::Test {
   void TearDown() override { std::filesystem::remove_all(dir); }
 
   int Encode(uint8_t stereo = 1, Mp3Failure* failure = nullptr) {
-    LoadBladeEnc load = library->Loader();
-    if (!loads) load = [](std::string* error) -> const BladeEncTable* {
-      *error = "libx.so: missing";
-      return nullptr;
-    };
-    return EncodeMp3(load, work_dir, "/prog/final.wav", base, stereo,
-                     {out.file(), err.file()}, failure);
+    return EncodeMp3(loads ? library.get() : nullptr, loads ? "" : "libx.so: missing", work_dir,
+                     "/prog/final.wav", base, stereo, {out.file(), err.file()}, failure);
   }
   std::string Output() {
     std::ifstream in(base + ".mp3", std::ios::binary);
@@ -195,7 +188,7 @@ TEST_F(EncodeMp3Test, HeaderOnlyInputEncodesNothingButFinishes) {
 }
 
 TEST_F(EncodeMp3Test, WithoutInfoTagTheVbrHeaderIsWritten) {
-  library->table.beWriteInfoTag = nullptr;
+  library->lacking = {BeOperation::kWriteInfoTag};
   work_dir.files["/prog/final.wav"] = Wav(100);
   ASSERT_EQ(Encode(), 0);
   EXPECT_EQ(library->calls.back(), "vbrheader " + base + ".mp3");
@@ -222,10 +215,10 @@ TEST_F(EncodeMp3Test, EachFailureWritesItsMessageToItsStream) {
   const Case cases[] = {
       {"library not loaded", [](EncodeMp3Test& t) { t.loads = false; }, "",
        "Error loading lame_enc.DLL", "libx.so: missing", "", false},
-      {"beVersion missing", [](EncodeMp3Test& t) { t.library->table.beVersion = nullptr; },
+      {"beVersion missing", [](EncodeMp3Test& t) { t.library->lacking = {BeOperation::kVersion}; },
        "Unable to get LAME interfaces", "", "lacks", "", false},
       {"beWriteVBRHeader missing",
-       [](EncodeMp3Test& t) { t.library->table.beWriteVBRHeader = nullptr; },
+       [](EncodeMp3Test& t) { t.library->lacking = {BeOperation::kWriteVBRHeader}; },
        "Unable to get LAME interfaces", "", "lacks", "", false},
       {"input missing", [](EncodeMp3Test& t) { t.work_dir.files.clear(); },
        "homepage at http://example.org\n\n", "Error opening /prog/final.wav", "/prog/final.wav",
@@ -267,6 +260,24 @@ TEST_F(EncodeMp3Test, EachFailureWritesItsMessageToItsStream) {
       EXPECT_EQ(library->calls.back(), c.last_call) << c.name;
     }
   }
+}
+
+TEST_F(EncodeMp3Test, LackingAnyOperationItNeedsIsRefusedBeforeAnyCall) {
+  work_dir.files["/prog/final.wav"] = Wav(100);
+  for (BeOperation lacking : {BeOperation::kInitStream, BeOperation::kEncodeChunk,
+                              BeOperation::kDeinitStream, BeOperation::kCloseStream,
+                              BeOperation::kVersion, BeOperation::kWriteVBRHeader}) {
+    library = std::make_unique<FakeLibrary>();
+    library->lacking = {lacking};
+    const size_t out_before = out.text().size();
+    Mp3Failure failure;
+    EXPECT_EQ(Encode(1, &failure), -1) << static_cast<int>(lacking);
+    EXPECT_EQ(out.text().substr(out_before), "Unable to get LAME interfaces");
+    EXPECT_EQ(library->calls, std::vector<std::string>{}) << static_cast<int>(lacking);
+    EXPECT_FALSE(failure.output_created);
+    EXPECT_FALSE(std::filesystem::exists(base + ".mp3"));
+  }
+  EXPECT_EQ(err.text(), "");
 }
 
 TEST_F(EncodeMp3Test, ShortWriteIsAnOutputFileWriteError) {

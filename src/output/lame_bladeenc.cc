@@ -119,31 +119,25 @@ std::unique_ptr<LameBladeEnc> LameBladeEnc::Load(const std::string& library_name
 }
 
 LameBladeEnc::LameBladeEnc(DynamicLibrary library, std::unique_ptr<Lame> lame)
-    : library_(std::move(library)), lame_(std::move(lame)) {
-  table_.beVersion = [this](BE_VERSION* v) { Version(v); };
-  if (lame_->CanEncode()) {
-    table_.beInitStream = [this](BE_CONFIG* c, uint32_t* s, uint32_t* b, HBE_STREAM* h) {
-      return InitStream(c, s, b, h);
-    };
-    table_.beEncodeChunk = [this](HBE_STREAM h, uint32_t n, const int16_t* p, uint8_t* o,
-                                  uint32_t* w) { return EncodeChunk(h, n, p, o, w); };
-    table_.beDeinitStream = [this](HBE_STREAM h, uint8_t* o, uint32_t* w) {
-      return DeinitStream(h, o, w);
-    };
-    table_.beCloseStream = [this](HBE_STREAM h) { return CloseStream(h); };
-  }
-  if (lame_->get_lametag_frame != nullptr) {
-    table_.beWriteVBRHeader = [this](const char* path) { return WriteVbrHeader(path); };
-    table_.beWriteInfoTag = [this](HBE_STREAM h, const char* path) {
-      return WriteInfoTag(h, path);
-    };
-  }
-}
+    : library_(std::move(library)), lame_(std::move(lame)) {}
 
 LameBladeEnc::~LameBladeEnc() {
   for (auto& stream : streams_) {
     if (stream && stream->flags != nullptr) lame_->close(stream->flags);
   }
+}
+
+bool LameBladeEnc::Offers(BeOperation operation) const {
+  switch (operation) {
+    case BeOperation::kVersion: return true;  // the engine's part stays empty without LAME's
+    case BeOperation::kInitStream:
+    case BeOperation::kEncodeChunk:
+    case BeOperation::kDeinitStream:
+    case BeOperation::kCloseStream: return lame_->CanEncode();
+    case BeOperation::kWriteVBRHeader:
+    case BeOperation::kWriteInfoTag: return lame_->get_lametag_frame != nullptr;
+  }
+  return false;
 }
 
 LameBladeEnc::Stream* LameBladeEnc::Find(HBE_STREAM handle, bool open) {
@@ -161,11 +155,14 @@ void LameBladeEnc::Release(HBE_STREAM handle) {
   if (last_closed_ == handle) last_closed_.reset();
 }
 
-BE_ERR LameBladeEnc::InitStream(BE_CONFIG* config, uint32_t* samples, uint32_t* buffer_size,
-                                HBE_STREAM* handle) {
+BE_ERR LameBladeEnc::beInitStream(BE_CONFIG* config, uint32_t* samples, uint32_t* buffer_size,
+                                  HBE_STREAM* handle) {
   if (config == nullptr || samples == nullptr || buffer_size == nullptr || handle == nullptr) {
     return BE_ERR_INVALID_FORMAT_PARAMETERS;
   }
+  // Without LAME's encoding functions no stream can be opened, so the other
+  // stream operations find no handle.
+  if (!lame_->CanEncode()) return BE_ERR_NO_MORE_HANDLES;
   if (config->dwConfig != BE_CONFIG_LAME) return BE_ERR_INVALID_FORMAT;
   const auto& c = config->format.LHV1;
   if (c.dwStructVersion < 1 || c.dwStructSize != sizeof(BE_CONFIG)) return BE_ERR_INVALID_FORMAT;
@@ -262,8 +259,8 @@ BE_ERR LameBladeEnc::InitStream(BE_CONFIG* config, uint32_t* samples, uint32_t* 
   return BE_ERR_SUCCESSFUL;
 }
 
-BE_ERR LameBladeEnc::EncodeChunk(HBE_STREAM handle, uint32_t samples, const int16_t* pcm,
-                                 uint8_t* output, uint32_t* output_bytes) {
+BE_ERR LameBladeEnc::beEncodeChunk(HBE_STREAM handle, uint32_t samples, const int16_t* pcm,
+                                   uint8_t* output, uint32_t* output_bytes) {
   Stream* stream = Find(handle, true);
   if (stream == nullptr) return BE_ERR_INVALID_HANDLE;
   if (output_bytes == nullptr || output == nullptr || (samples > 0 && pcm == nullptr)) {
@@ -286,7 +283,7 @@ BE_ERR LameBladeEnc::EncodeChunk(HBE_STREAM handle, uint32_t samples, const int1
   return BE_ERR_SUCCESSFUL;
 }
 
-BE_ERR LameBladeEnc::DeinitStream(HBE_STREAM handle, uint8_t* output, uint32_t* output_bytes) {
+BE_ERR LameBladeEnc::beDeinitStream(HBE_STREAM handle, uint8_t* output, uint32_t* output_bytes) {
   Stream* stream = Find(handle, true);
   if (stream == nullptr) return BE_ERR_INVALID_HANDLE;
   if (output == nullptr || output_bytes == nullptr) return BE_ERR_INVALID_FORMAT_PARAMETERS;
@@ -297,7 +294,7 @@ BE_ERR LameBladeEnc::DeinitStream(HBE_STREAM handle, uint8_t* output, uint32_t* 
   return BE_ERR_SUCCESSFUL;
 }
 
-BE_ERR LameBladeEnc::CloseStream(HBE_STREAM handle) {
+BE_ERR LameBladeEnc::beCloseStream(HBE_STREAM handle) {
   Stream* stream = Find(handle, true);
   if (stream == nullptr) return BE_ERR_INVALID_HANDLE;
   if (lame_->get_lametag_frame != nullptr) {
@@ -320,7 +317,7 @@ BE_ERR LameBladeEnc::CloseStream(HBE_STREAM handle) {
   return BE_ERR_SUCCESSFUL;
 }
 
-void LameBladeEnc::Version(BE_VERSION* version) const {
+void LameBladeEnc::beVersion(BE_VERSION* version) const {
   if (version == nullptr) return;
   std::memset(version, 0, sizeof *version);
   version->byDLLMajorVersion = kLayerMajor;
@@ -342,8 +339,8 @@ void LameBladeEnc::Version(BE_VERSION* version) const {
   }
 }
 
-BE_ERR LameBladeEnc::WriteInfoTag(HBE_STREAM handle, const char* path) {
-  if (Find(handle, true) != nullptr) CloseStream(handle);
+BE_ERR LameBladeEnc::beWriteInfoTag(HBE_STREAM handle, const char* path) {
+  if (Find(handle, true) != nullptr) beCloseStream(handle);
   Stream* stream = Find(handle, false);
   if (stream == nullptr) return BE_ERR_INVALID_HANDLE;
   BE_ERR result = BE_ERR_SUCCESSFUL;
@@ -361,9 +358,9 @@ BE_ERR LameBladeEnc::WriteInfoTag(HBE_STREAM handle, const char* path) {
   return result;
 }
 
-BE_ERR LameBladeEnc::WriteVbrHeader(const char* path) {
+BE_ERR LameBladeEnc::beWriteVBRHeader(const char* path) {
   if (!last_closed_) return BE_ERR_INVALID_HANDLE;
-  return WriteInfoTag(*last_closed_, path);
+  return beWriteInfoTag(*last_closed_, path);
 }
 
 }  // namespace tamboro

@@ -14,32 +14,32 @@ namespace tamboro {
 
 inline constexpr const char* kLameLibrary = "libmp3lame.so.0";
 
-class LameBladeEnc {
+class LameBladeEnc : public BladeEnc {
  public:
   // Null with the reason when the library cannot be loaded. An operation
-  // whose LAME functions the library lacks stays empty in the table.
+  // whose LAME functions the library lacks is not offered.
   static std::unique_ptr<LameBladeEnc> Load(const std::string& library_name, std::string* error);
 
   LameBladeEnc(const LameBladeEnc&) = delete;
   LameBladeEnc& operator=(const LameBladeEnc&) = delete;
-  ~LameBladeEnc();
+  ~LameBladeEnc() override;
 
-  const BladeEncTable& table() const { return table_; }
+  bool Offers(BeOperation operation) const override;
+  BE_ERR beInitStream(BE_CONFIG* config, uint32_t* samples, uint32_t* buffer_size,
+                      HBE_STREAM* handle) override;
+  BE_ERR beEncodeChunk(HBE_STREAM handle, uint32_t samples, const int16_t* pcm, uint8_t* output,
+                       uint32_t* output_bytes) override;
+  BE_ERR beDeinitStream(HBE_STREAM handle, uint8_t* output, uint32_t* output_bytes) override;
+  BE_ERR beCloseStream(HBE_STREAM handle) override;
+  void beVersion(BE_VERSION* version) const override;
+  BE_ERR beWriteVBRHeader(const char* path) override;
+  BE_ERR beWriteInfoTag(HBE_STREAM handle, const char* path) override;
 
  private:
   struct Lame;    // the LAME functions in use
   struct Stream;  // one encoder context
 
   LameBladeEnc(DynamicLibrary library, std::unique_ptr<Lame> lame);
-
-  BE_ERR InitStream(BE_CONFIG* config, uint32_t* samples, uint32_t* buffer_size, HBE_STREAM* handle);
-  BE_ERR EncodeChunk(HBE_STREAM handle, uint32_t samples, const int16_t* pcm, uint8_t* output,
-                     uint32_t* output_bytes);
-  BE_ERR DeinitStream(HBE_STREAM handle, uint8_t* output, uint32_t* output_bytes);
-  BE_ERR CloseStream(HBE_STREAM handle);
-  void Version(BE_VERSION* version) const;
-  BE_ERR WriteVbrHeader(const char* path);
-  BE_ERR WriteInfoTag(HBE_STREAM handle, const char* path);
 
   // The stream a handle names, or null; `open` asks for one not yet closed.
   Stream* Find(HBE_STREAM handle, bool open);
@@ -51,7 +51,6 @@ class LameBladeEnc {
   // 32 bits wide, too narrow for a pointer.
   std::vector<std::unique_ptr<Stream>> streams_;
   std::optional<HBE_STREAM> last_closed_;
-  BladeEncTable table_;
 };
 
 }  // namespace tamboro

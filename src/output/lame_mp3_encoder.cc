@@ -14,20 +14,14 @@ LameMp3Encoder::~LameMp3Encoder() = default;
 
 Mp3Result LameMp3Encoder::Encode(const std::string& wav_path, const std::string& output_base,
                                  uint8_t stereo) {
-  LoadBladeEnc load = [this](std::string* error) -> const BladeEncTable* {
-    if (!load_tried_) {
-      load_tried_ = true;
-      layer_ = LameBladeEnc::Load(library_name_, &load_error_);
-    }
-    if (layer_ == nullptr) {
-      *error = load_error_;
-      return nullptr;
-    }
-    return &layer_->table();
-  };
+  if (!load_tried_) {
+    load_tried_ = true;
+    layer_ = LameBladeEnc::Load(library_name_, &load_error_);
+  }
   Mp3Failure failure;
   Mp3Result result;
-  result.code = EncodeMp3(load, work_dir_, wav_path, output_base, stereo, messages_, &failure);
+  result.code = EncodeMp3(layer_.get(), load_error_, work_dir_, wav_path, output_base, stereo,
+                          messages_, &failure);
   if (result.code != 0) {
     result.reason = failure.reason;
     // A half-written MP3 would pass for the song; better none at all.

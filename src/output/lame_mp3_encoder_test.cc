@@ -137,11 +137,48 @@ TEST_F(LameMp3EncoderTest, PartlyWrittenOutputIsRemoved) {
   EXPECT_FALSE(std::filesystem::is_symlink(base + ".mp3"));
 }
 
+// A library without LAME's functions (the C library) loads, but offers no
+// stream; the encoder refuses it before writing anything.
+TEST_F(LameMp3EncoderTest, LibraryWithoutLameFunctionsIsRefused) {
+  constexpr const char* kNotLame = "libc.so.6";
+  std::string error;
+  std::unique_ptr<LameBladeEnc> layer = LameBladeEnc::Load(kNotLame, &error);
+  ASSERT_NE(layer, nullptr) << error;
+  for (BeOperation op : {BeOperation::kInitStream, BeOperation::kEncodeChunk,
+                         BeOperation::kDeinitStream, BeOperation::kCloseStream,
+                         BeOperation::kWriteVBRHeader, BeOperation::kWriteInfoTag}) {
+    EXPECT_FALSE(layer->Offers(op)) << static_cast<int>(op);
+  }
+  ASSERT_TRUE(layer->Offers(BeOperation::kVersion));
+  BE_VERSION version{};
+  layer->beVersion(&version);
+  EXPECT_EQ(version.byDLLMajorVersion, 1);
+  EXPECT_EQ(version.byMajorVersion, 0);  // no engine to report
+  EXPECT_EQ(std::string(version.zHomepage), "");
+  // Called all the same, the operations fail with a code instead of reaching
+  // functions that are not there.
+  BE_CONFIG config{};
+  uint32_t samples = 0, size = 0;
+  HBE_STREAM stream = 0;
+  EXPECT_EQ(layer->beInitStream(&config, &samples, &size, &stream), BE_ERR_NO_MORE_HANDLES);
+  EXPECT_EQ(layer->beCloseStream(1), BE_ERR_INVALID_HANDLE);
+  EXPECT_EQ(layer->beWriteVBRHeader((dir / "none.mp3").c_str()), BE_ERR_INVALID_HANDLE);
+
+  work_dir.files["/prog/final.wav"] = ClickWav(2, 1000, {});
+  LameMp3Encoder encoder(work_dir, kNotLame, {out.file(), err.file()});
+  Mp3Result result = encoder.Encode("/prog/final.wav", base, 1);
+  EXPECT_EQ(result.code, -1);
+  EXPECT_NE(result.reason.find("lacks"), std::string::npos) << result.reason;
+  EXPECT_EQ(out.text(), "Unable to get LAME interfaces");
+  EXPECT_EQ(err.text(), "");
+  EXPECT_FALSE(std::filesystem::exists(base + ".mp3"));
+}
+
 TEST(LameBladeEncTest, StreamsSettingsAndTag) {
   std::string error;
   std::unique_ptr<LameBladeEnc> layer = LameBladeEnc::Load(kLameLibrary, &error);
   ASSERT_NE(layer, nullptr) << error;
-  const BladeEncTable& be = layer->table();
+  BladeEnc& be = *layer;
 
   BE_VERSION version{};
   be.beVersion(&version);
