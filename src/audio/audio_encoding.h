@@ -34,7 +34,7 @@ class EncodedClipReader : public ByteReader {
   bool Seek(uint64_t offset) override;
   size_t Read(void* dst, size_t n) override;
   // Samples clipped so far (each counted once, however often it is read).
-  int64_t clipped() const { return clipped_; }
+  int64_t clipped() const override { return clipped_; }
 
  private:
   EncodedClipReader(Clip clip, AudioFileType type, std::string header);

@@ -28,8 +28,8 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
-int Fail(Mp3Failure* failure, std::string reason) {
-  if (failure != nullptr) failure->reason = std::move(reason);
+int Fail(Mp3Report* report, std::string reason) {
+  if (report != nullptr) report->reason = std::move(reason);
   return -1;
 }
 
@@ -44,7 +44,7 @@ bool WriteAll(std::FILE* f, const uint8_t* data, size_t n) {
 
 int EncodeMp3(BladeEnc* layer, const std::string& load_error, const WorkDir& work_dir,
               const std::string& wav_path, const std::string& output_base, uint8_t stereo,
-              const Mp3Messages& messages, Mp3Failure* failure) {
+              const Mp3Messages& messages, Mp3Report* report) {
   BE_VERSION version;
   std::memset(&version, 0, sizeof version);
   BE_CONFIG config;
@@ -56,14 +56,14 @@ int EncodeMp3(BladeEnc* layer, const std::string& load_error, const WorkDir& wor
 
   if (layer == nullptr) {
     std::fprintf(messages.err, "Error loading lame_enc.DLL");
-    return Fail(failure, "the MP3 encoder library could not be loaded" +
+    return Fail(report, "the MP3 encoder library could not be loaded" +
                              (load_error.empty() ? std::string() : " (" + load_error + ")"));
   }
   BladeEnc& be = *layer;
   if (!std::all_of(std::begin(kRequired), std::end(kRequired),
                    [&](BeOperation operation) { return be.Offers(operation); })) {
     std::fprintf(messages.out, "Unable to get LAME interfaces");
-    return Fail(failure, "the MP3 encoder library lacks operations it must offer");
+    return Fail(report, "the MP3 encoder library lacks operations it must offer");
   }
 
   be.beVersion(&version);
@@ -79,7 +79,7 @@ int EncodeMp3(BladeEnc* layer, const std::string& load_error, const WorkDir& wor
   std::unique_ptr<ByteReader> input = work_dir.OpenRead(wav_path, &open_error);
   if (input == nullptr) {
     std::fprintf(messages.err, "Error opening %s", wav_path.c_str());
-    return Fail(failure, "cannot read " + wav_path +
+    return Fail(report, "cannot read " + wav_path +
                              (open_error.empty() ? std::string() : ": " + open_error));
   }
 
@@ -87,9 +87,9 @@ int EncodeMp3(BladeEnc* layer, const std::string& load_error, const WorkDir& wor
   if (output == nullptr) {
     const int error = errno;
     std::fprintf(messages.err, "Error creating file %s", mp3_path.c_str());
-    return Fail(failure, "cannot create " + mp3_path + ": " + std::strerror(error));
+    return Fail(report, "cannot create " + mp3_path + ": " + std::strerror(error));
   }
-  if (failure != nullptr) failure->output_created = true;
+  if (report != nullptr) report->output_created = true;
 
   config.dwConfig = BE_CONFIG_LAME;
   auto& lhv1 = config.format.LHV1;
@@ -113,7 +113,7 @@ int EncodeMp3(BladeEnc* layer, const std::string& load_error, const WorkDir& wor
   BE_ERR code = be.beInitStream(&config, &samples_per_chunk, &buffer_size, &stream);
   if (code != BE_ERR_SUCCESSFUL) {
     std::fprintf(messages.err, "Error opening encoding stream (%lu)", static_cast<unsigned long>(code));
-    return Fail(failure, "the MP3 encoder refused its settings " + CodeText(code));
+    return Fail(report, "the MP3 encoder refused its settings " + CodeText(code));
   }
 
   std::vector<uint8_t> mp3_buffer;
@@ -124,7 +124,7 @@ int EncodeMp3(BladeEnc* layer, const std::string& load_error, const WorkDir& wor
   } catch (const std::bad_alloc&) {
     be.beCloseStream(stream);
     std::fprintf(messages.out, "Out of memory");
-    return Fail(failure, "out of memory for the MP3 encoder's buffers");
+    return Fail(report, "out of memory for the MP3 encoder's buffers");
   }
 
   uint32_t produced = 0;
@@ -136,7 +136,7 @@ int EncodeMp3(BladeEnc* layer, const std::string& load_error, const WorkDir& wor
     const int error = errno;
     be.beCloseStream(stream);
     std::fprintf(messages.err, "Output file write error");
-    return Fail(failure, "cannot write " + mp3_path + ": " + std::strerror(error));
+    return Fail(report, "cannot write " + mp3_path + ": " + std::strerror(error));
   };
 
   for (;;) {
@@ -149,7 +149,7 @@ int EncodeMp3(BladeEnc* layer, const std::string& load_error, const WorkDir& wor
     if (code != BE_ERR_SUCCESSFUL) {
       be.beCloseStream(stream);
       std::fprintf(messages.err, "beEncodeChunk() failed (%lu)", static_cast<unsigned long>(code));
-      return Fail(failure, "MP3 encoding failed " + CodeText(code));
+      return Fail(report, "MP3 encoding failed " + CodeText(code));
     }
     if (!WriteAll(output.get(), mp3_buffer.data(), produced)) return write_error();
     bytes_read += 2 * n;
@@ -162,24 +162,33 @@ int EncodeMp3(BladeEnc* layer, const std::string& load_error, const WorkDir& wor
   if (code != BE_ERR_SUCCESSFUL) {
     be.beCloseStream(stream);
     std::fprintf(messages.err, "beExitStream failed (%lu)", static_cast<unsigned long>(code));
-    return Fail(failure, "finishing the MP3 stream failed " + CodeText(code));
+    return Fail(report, "finishing the MP3 stream failed " + CodeText(code));
   }
   if (!WriteAll(output.get(), mp3_buffer.data(), produced)) return write_error();
 
-  be.beCloseStream(stream);
+  std::string warning;
+  code = be.beCloseStream(stream);
+  if (code != BE_ERR_SUCCESSFUL) warning = "the MP3 stream could not be closed " + CodeText(code);
+  const int64_t clipped = input->clipped();
   input.reset();
   // A full disk often shows only when the last buffered bytes go out.
   errno = 0;
   if (std::fclose(output.release()) != 0) {
     const int error = errno;
     std::fprintf(messages.err, "Output file write error");
-    return Fail(failure, "cannot write " + mp3_path + ": " + std::strerror(error));
+    return Fail(report, "cannot write " + mp3_path + ": " + std::strerror(error));
   }
 
-  if (be.Offers(BeOperation::kWriteInfoTag)) {
-    be.beWriteInfoTag(stream, mp3_path.c_str());
-  } else {
-    be.beWriteVBRHeader(mp3_path.c_str());
+  code = be.Offers(BeOperation::kWriteInfoTag) ? be.beWriteInfoTag(stream, mp3_path.c_str())
+                                                : be.beWriteVBRHeader(mp3_path.c_str());
+  if (code != BE_ERR_SUCCESSFUL) {
+    // The sound is whole; only the length players show may be off.
+    if (!warning.empty()) warning += "; ";
+    warning += "the MP3 file's VBR tag could not be written " + CodeText(code);
+  }
+  if (report != nullptr) {
+    report->warning = warning;
+    report->clipped = clipped;
   }
   return 0;
 }

@@ -18,18 +18,20 @@ struct Mp3Messages {
   std::FILE* err = stderr;
 };
 
-struct Mp3Failure {
-  std::string reason;           // what failed and where, for the run's closing lines
+struct Mp3Report {
+  std::string reason;           // on failure: what failed and where, for the closing lines
   bool output_created = false;  // the output file was created (and may be partly written)
+  std::string warning;          // on success: what went wrong without spoiling the sound
+  int64_t clipped = -1;         // samples that did not fit 16 bits; -1 when not known
 };
 
 // Reads wav_path through work_dir and writes output_base + ".mp3" with the
 // loaded encoder layer; a null layer is one that could not be loaded, for
 // the reason in load_error. Returns 0 when the MP3 file was written to the
-// end, -1 on any failure (each writes one message, and fills *failure when
-// given).
+// end, -1 on any failure (each writes one message). *report, when given,
+// says why, or what else happened.
 int EncodeMp3(BladeEnc* layer, const std::string& load_error, const WorkDir& work_dir,
               const std::string& wav_path, const std::string& output_base, uint8_t stereo,
-              const Mp3Messages& messages, Mp3Failure* failure = nullptr);
+              const Mp3Messages& messages, Mp3Report* report = nullptr);
 
 }  // namespace tamboro

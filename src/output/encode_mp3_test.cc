@@ -7,10 +7,14 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <set>
+#include <string_view>
 #include <sstream>
 #include <vector>
 
+#include "audio/clip.h"
+#include "audio/memory_work_dir.h"
 #include "audio/work_dir.h"
 #include "output/bladeenc.h"
 #include "support/bytes_work_dir.h"
@@ -32,6 +36,8 @@ class FakeLibrary : public BladeEnc {
   int encode_error_at = -1;  // which beEncodeChunk call fails
   BE_ERR encode_error = 0;
   int encodes = 0;
+  BE_ERR close_error = 0;
+  BE_ERR tag_error = 0;
   std::set<BeOperation> lacking;
 
   bool Offers(BeOperation operation) const override { return !lacking.contains(operation); }
@@ -59,7 +65,7 @@ class FakeLibrary : public BladeEnc {
   }
   BE_ERR beCloseStream(HBE_STREAM h) override {
     calls.push_back("close " + std::to_string(h));
-    return 0;
+    return close_error;
   }
   void beVersion(BE_VERSION* v) const override {
     v->byDLLMajorVersion = 1;
@@ -77,7 +83,7 @@ class FakeLibrary : public BladeEnc {
   }
   BE_ERR beWriteInfoTag(HBE_STREAM h, const char* path) override {
     calls.push_back("infotag " + std::to_string(h) + " " + path);
-    return 0;
+    return tag_error;
   }
 };
 
@@ -101,7 +107,7 @@ class EncodeMp3Test : public ::testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(dir); }
 
-  int Encode(uint8_t stereo = 1, Mp3Failure* failure = nullptr) {
+  int Encode(uint8_t stereo = 1, Mp3Report* failure = nullptr) {
     return EncodeMp3(loads ? library.get() : nullptr, loads ? "" : "libx.so: missing", work_dir,
                      "/prog/final.wav", base, stereo, {out.file(), err.file()}, failure);
   }
@@ -119,6 +125,47 @@ class EncodeMp3Test : public ::testing::Test {
   BytesWorkDir work_dir;
   testing::CapturedFile out, err;
 };
+
+// A stream that cannot be closed or a tag that cannot be written spoils no
+// sound: the file stays, and the report says what went wrong.
+TEST_F(EncodeMp3Test, ProblemsAfterTheLastByteAreWarningsNotFailures) {
+  const struct {
+    BE_ERR close_error, tag_error;
+    const char* warning;
+  } cases[] = {
+      {0, 0, ""},
+      {0, 3, "the MP3 file's VBR tag could not be written (code 3)"},
+      {5, 0, "the MP3 stream could not be closed (code 5)"},
+      {5, 3, "the MP3 stream could not be closed (code 5); the MP3 file's VBR tag could not be "
+             "written (code 3)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.warning);
+    library = std::make_unique<FakeLibrary>();
+    library->close_error = c.close_error;
+    library->tag_error = c.tag_error;
+    work_dir.files["/prog/final.wav"] = Wav(4444);
+    Mp3Report report;
+    ASSERT_EQ(Encode(1, &report), 0) << err.text();
+    EXPECT_EQ(report.warning, c.warning);
+    EXPECT_EQ(Output().size(), 2200u + 3);
+  }
+}
+
+// Samples of the mix that do not fit 16 bits are counted as the encoder
+// reads them.
+TEST_F(EncodeMp3Test, CountsTheSamplesClippedOnTheWayIn) {
+  MemoryWorkDir memory("/prog/", [](std::string_view name) { return name == "final.wav"; });
+  std::vector<float> samples = {0.5f, 1.5f, -2.0f, 0.25f, 1.0f, -1.0f};
+  Clip mix = Clip::FromBlock(std::make_shared<SampleBlock>(1, samples), 44100);
+  std::string error;
+  ASSERT_TRUE(memory.WriteClip("/prog/final.wav", mix, nullptr, &error)) << error;
+  Mp3Report report;
+  ASSERT_EQ(EncodeMp3(library.get(), "", memory, "/prog/final.wav", base, 0,
+                      {out.file(), err.file()}, &report),
+            0);
+  EXPECT_EQ(report.clipped, 3);  // 1.5, -2.0 and 1.0 (32768 does not fit)
+}
 
 TEST_F(EncodeMp3Test, StreamsTheSamplesInChunksAndTagsTheFile) {
   work_dir.files["/prog/final.wav"] = Wav(4444);  // 2200 samples: chunks of 1000, 1000, 200
@@ -246,7 +293,7 @@ TEST_F(EncodeMp3Test, EachFailureWritesItsMessageToItsStream) {
     work_dir.files["/prog/final.wav"] = Wav(4444);
     const size_t out_before = out.text().size(), err_before = err.text().size();
     c.arrange(*this);
-    Mp3Failure failure;
+    Mp3Report failure;
     EXPECT_EQ(Encode(1, &failure), -1) << c.name;
     const std::string new_out = out.text().substr(out_before);
     EXPECT_EQ(err.text().substr(err_before), c.err) << c.name;
@@ -270,7 +317,7 @@ TEST_F(EncodeMp3Test, LackingAnyOperationItNeedsIsRefusedBeforeAnyCall) {
     library = std::make_unique<FakeLibrary>();
     library->lacking = {lacking};
     const size_t out_before = out.text().size();
-    Mp3Failure failure;
+    Mp3Report failure;
     EXPECT_EQ(Encode(1, &failure), -1) << static_cast<int>(lacking);
     EXPECT_EQ(out.text().substr(out_before), "Unable to get LAME interfaces");
     EXPECT_EQ(library->calls, std::vector<std::string>{}) << static_cast<int>(lacking);
@@ -290,7 +337,7 @@ TEST_F(EncodeMp3Test, ShortWriteIsAnOutputFileWriteError) {
     work_dir.files["/prog/final.wav"] = Wav(44 + 2 * 5000);
     std::filesystem::remove(base + ".mp3");
     std::filesystem::create_symlink("/dev/full", base + ".mp3");
-    Mp3Failure failure;
+    Mp3Report failure;
     const size_t err_before = err.text().size();
     EXPECT_EQ(Encode(1, &failure), -1) << chunk;
     EXPECT_EQ(err.text().substr(err_before), "Output file write error") << chunk;

@@ -1,6 +1,8 @@
 #include "output/lame_mp3_encoder.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "audio/work_dir.h"
 #include "output/lame_bladeenc.h"
@@ -18,14 +20,20 @@ Mp3Result LameMp3Encoder::Encode(const std::string& wav_path, const std::string&
     load_tried_ = true;
     layer_ = LameBladeEnc::Load(library_name_, &load_error_);
   }
-  Mp3Failure failure;
+  Mp3Report report;
   Mp3Result result;
   result.code = EncodeMp3(layer_.get(), load_error_, work_dir_, wav_path, output_base, stereo,
-                          messages_, &failure);
-  if (result.code != 0) {
-    result.reason = failure.reason;
+                          messages_, &report);
+  if (result.code == 0) {
+    result.warning = report.warning;
+    result.clipped = report.clipped;
+  } else {
+    result.reason = report.reason;
     // A half-written MP3 would pass for the song; better none at all.
-    if (failure.output_created) std::remove((output_base + ".mp3").c_str());
+    const std::string mp3 = output_base + ".mp3";
+    if (report.output_created && std::remove(mp3.c_str()) != 0 && errno != ENOENT) {
+      result.reason += "; the partly written " + mp3 + " could not be removed: " + std::strerror(errno);
+    }
   }
   std::fflush(messages_.out);
   std::fflush(messages_.err);

@@ -7,8 +7,10 @@
 namespace tamboro {
 
 struct Mp3Result {
-  int code = 0;         // 0 when the MP3 file was written to the end, -1 otherwise
-  std::string reason;   // why it failed; empty on success
+  int code = 0;          // 0 when the MP3 file was written to the end, -1 otherwise
+  std::string reason;    // why it failed; empty on success
+  std::string warning;   // on success: what went wrong without spoiling the sound
+  int64_t clipped = -1;  // samples that did not fit 16 bits; -1 when not known
 };
 
 class Mp3Encoder {

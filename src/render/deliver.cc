@@ -11,6 +11,7 @@
 #include "render/command_runner.h"
 #include "render/format_menu.h"
 #include "render/output_name.h"
+#include "render/status.h"
 #include "render/working_files.h"
 
 namespace tamboro {
@@ -70,7 +71,8 @@ DeliveryResult DeliverOutput(DeliveryRequest& request, RenderEnv& env) {
     request.output_base += extension;
     delivered = encoded.code == 0;
     if (delivered) {
-      result.files.push_back({request.output_base, -1});
+      result.files.push_back({request.output_base, encoded.clipped});
+      if (!encoded.warning.empty()) Warn(env.screen, env.log, encoded.warning);
     } else {
       reason = encoded.reason.empty() ? "the MP3 encoder failed" : encoded.reason;
     }
