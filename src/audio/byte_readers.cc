@@ -4,7 +4,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <vector>
+
+#include "platform/interrupt.h"
+#include "platform/output_file.h"
 
 namespace tamboro {
 namespace {
@@ -57,31 +61,23 @@ size_t StringByteReader::Read(void* dst, size_t n) {
 }
 
 bool WriteToFile(ByteReader& reader, const std::string& path, std::string* error) {
-  const std::string temp = path + ".part-" + std::to_string(::getpid());
-  std::FILE* f = std::fopen(temp.c_str(), "wb");
-  if (!f) {
-    *error = SystemError("cannot create", path);
+  std::optional<OutputFile> out = OutputFile::Create(path, error);
+  if (!out) return false;
+  constexpr size_t kBlockBytes = size_t{1} << 16;
+  std::vector<char> buf(kBlockBytes);
+  if (!reader.Seek(0)) {
+    *error = "cannot read the sound for \"" + path + "\"";
     return false;
   }
-  std::vector<char> buf(1 << 16);
-  bool ok = reader.Seek(0);
-  while (ok) {
+  while (true) {
+    // A long mix is made as it is written: this is where an interrupted run
+    // notices, and `out` takes its temporary file with it.
+    ThrowIfInterrupted();
     const size_t n = reader.Read(buf.data(), buf.size());
     if (n == 0) break;
-    ok = std::fwrite(buf.data(), 1, n, f) == n;
+    if (!out->WriteAll(buf.data(), n, error)) return false;
   }
-  if (std::fclose(f) != 0) ok = false;
-  if (!ok) {
-    *error = SystemError("cannot write", path);
-    std::remove(temp.c_str());
-    return false;
-  }
-  if (std::rename(temp.c_str(), path.c_str()) != 0) {
-    *error = SystemError("cannot write", path);
-    std::remove(temp.c_str());
-    return false;
-  }
-  return true;
+  return out->Commit(error);
 }
 
 bool ReadWholeFile(const std::string& path, uint64_t max_bytes, std::string* bytes,

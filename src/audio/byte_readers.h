@@ -38,8 +38,10 @@ class StringByteReader : public ByteReader {
   uint64_t at_ = 0;
 };
 
-// Writes everything the reader gives to `path`, through a temporary file
-// beside it, so a failed write leaves the old file as it was.
+// Writes everything the reader gives to `path`, whole or not at all (see
+// OutputFile): an earlier file of that name stays as it was until the new
+// one is complete. Throws Interrupted, leaving nothing, when a signal was
+// caught.
 bool WriteToFile(ByteReader& reader, const std::string& path, std::string* error);
 
 // The whole file, refused beyond max_bytes.

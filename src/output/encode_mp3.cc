@@ -1,15 +1,17 @@
 #include "output/encode_mp3.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "audio/byte_reader.h"
 #include "audio/work_dir.h"
 #include "output/bladeenc.h"
+#include "platform/interrupt.h"
+#include "platform/output_file.h"
 
 namespace tamboro {
 namespace {
@@ -23,22 +25,12 @@ constexpr BeOperation kRequired[] = {
     BeOperation::kCloseStream, BeOperation::kVersion,     BeOperation::kWriteVBRHeader,
 };
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
 int Fail(Mp3Report* report, std::string reason) {
   if (report != nullptr) report->reason = std::move(reason);
   return -1;
 }
 
 std::string CodeText(BE_ERR code) { return "(code " + std::to_string(code) + ")"; }
-
-// True when all n bytes reached the file.
-bool WriteAll(std::FILE* f, const uint8_t* data, size_t n) {
-  return n == 0 || std::fwrite(data, 1, n, f) == n;
-}
 
 }  // namespace
 
@@ -83,13 +75,13 @@ int EncodeMp3(BladeEnc* layer, const std::string& load_error, const WorkDir& wor
                              (open_error.empty() ? std::string() : ": " + open_error));
   }
 
-  File output(std::fopen(mp3_path.c_str(), "wb+"));
-  if (output == nullptr) {
-    const int error = errno;
+  // Written whole or not at all: the MP3 takes its name only once tagged.
+  std::string create_error;
+  std::optional<OutputFile> output = OutputFile::Create(mp3_path, &create_error);
+  if (!output) {
     std::fprintf(messages.err, "Error creating file %s", mp3_path.c_str());
-    return Fail(report, "cannot create " + mp3_path + ": " + std::strerror(error));
+    return Fail(report, create_error);
   }
-  if (report != nullptr) report->output_created = true;
 
   config.dwConfig = BE_CONFIG_LAME;
   auto& lhv1 = config.format.LHV1;
@@ -132,14 +124,15 @@ int EncodeMp3(BladeEnc* layer, const std::string& load_error, const WorkDir& wor
   const uint64_t length = input->Size();
   const bool has_data = length > kWavHeaderBytes && input->Seek(kWavHeaderBytes);
 
+  std::string write_reason;
   auto write_error = [&]() {
-    const int error = errno;
-    be.beCloseStream(stream);
+    be.beCloseStream(stream);  // the write failure is the news
     std::fprintf(messages.err, "Output file write error");
-    return Fail(report, "cannot write " + mp3_path + ": " + std::strerror(error));
+    return Fail(report, write_reason);
   };
 
   for (;;) {
+    ThrowIfInterrupted();
     // Whole 16-bit samples only: an odd last byte is no sample.
     const size_t n = has_data ? input->Read(samples.data(), samples.size() * 2) / 2 : 0;
     if (n == 0) break;
@@ -151,7 +144,7 @@ int EncodeMp3(BladeEnc* layer, const std::string& load_error, const WorkDir& wor
       std::fprintf(messages.err, "beEncodeChunk() failed (%lu)", static_cast<unsigned long>(code));
       return Fail(report, "MP3 encoding failed " + CodeText(code));
     }
-    if (!WriteAll(output.get(), mp3_buffer.data(), produced)) return write_error();
+    if (!output->WriteAll(mp3_buffer.data(), produced, &write_reason)) return write_error();
     bytes_read += 2 * n;
     std::fprintf(messages.out, "Done: %0.2f%%     \r",
                  static_cast<double>(bytes_read) * 100 / static_cast<double>(length));
@@ -164,27 +157,29 @@ int EncodeMp3(BladeEnc* layer, const std::string& load_error, const WorkDir& wor
     std::fprintf(messages.err, "beExitStream failed (%lu)", static_cast<unsigned long>(code));
     return Fail(report, "finishing the MP3 stream failed " + CodeText(code));
   }
-  if (!WriteAll(output.get(), mp3_buffer.data(), produced)) return write_error();
+  if (!output->WriteAll(mp3_buffer.data(), produced, &write_reason)) return write_error();
 
   std::string warning;
   code = be.beCloseStream(stream);
   if (code != BE_ERR_SUCCESSFUL) warning = "the MP3 stream could not be closed " + CodeText(code);
   const int64_t clipped = input->clipped();
   input.reset();
-  // A full disk often shows only when the last buffered bytes go out.
-  errno = 0;
-  if (std::fclose(output.release()) != 0) {
-    const int error = errno;
-    std::fprintf(messages.err, "Output file write error");
-    return Fail(report, "cannot write " + mp3_path + ": " + std::strerror(error));
-  }
 
-  code = be.Offers(BeOperation::kWriteInfoTag) ? be.beWriteInfoTag(stream, mp3_path.c_str())
-                                                : be.beWriteVBRHeader(mp3_path.c_str());
+  // The tag goes into the finished stream's first frame, before the file
+  // takes its name.
+  const std::string& written = output->temp_path();
+  code = be.Offers(BeOperation::kWriteInfoTag) ? be.beWriteInfoTag(stream, written.c_str())
+                                                : be.beWriteVBRHeader(written.c_str());
   if (code != BE_ERR_SUCCESSFUL) {
     // The sound is whole; only the length players show may be off.
     if (!warning.empty()) warning += "; ";
     warning += "the MP3 file's VBR tag could not be written " + CodeText(code);
+  }
+  // A full disk often shows only when the last bytes go out.
+  std::string commit_error;
+  if (!output->Commit(&commit_error)) {
+    std::fprintf(messages.err, "Output file write error");
+    return Fail(report, commit_error);
   }
   if (report != nullptr) {
     report->warning = warning;

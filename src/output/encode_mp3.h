@@ -20,12 +20,12 @@ struct Mp3Messages {
 
 struct Mp3Report {
   std::string reason;           // on failure: what failed and where, for the closing lines
-  bool output_created = false;  // the output file was created (and may be partly written)
   std::string warning;          // on success: what went wrong without spoiling the sound
   int64_t clipped = -1;         // samples that did not fit 16 bits; -1 when not known
 };
 
-// Reads wav_path through work_dir and writes output_base + ".mp3" with the
+// Reads wav_path through work_dir and writes output_base + ".mp3", whole or
+// not at all (an earlier file of that name is replaced only at the end), with the
 // loaded encoder layer; a null layer is one that could not be loaded, for
 // the reason in load_error. Returns 0 when the MP3 file was written to the
 // end, -1 on any failure (each writes one message). *report, when given,

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
@@ -19,6 +20,7 @@
 #include "output/bladeenc.h"
 #include "support/bytes_work_dir.h"
 #include "support/captured_text.h"
+#include "support/file_size_limit.h"
 
 namespace tamboro {
 namespace {
@@ -77,12 +79,19 @@ class FakeLibrary : public BladeEnc {
     v->wYear = 2024;
     std::strcpy(v->zHomepage, "http://example.org");
   }
+  // The tag goes into the finished stream before the file takes its name:
+  // the path of a temporary file beside it is recorded as such.
+  static std::string Tagged(const std::string& path) {
+    const bool unnamed = path.find("/.tamboro-") != std::string::npos && path.ends_with(".tmp") &&
+                         std::filesystem::is_regular_file(path);
+    return unnamed ? "<unnamed file>" : path;
+  }
   BE_ERR beWriteVBRHeader(const char* path) override {
-    calls.push_back(std::string("vbrheader ") + path);
+    calls.push_back("vbrheader " + Tagged(path));
     return 0;
   }
   BE_ERR beWriteInfoTag(HBE_STREAM h, const char* path) override {
-    calls.push_back("infotag " + std::to_string(h) + " " + path);
+    calls.push_back("infotag " + std::to_string(h) + " " + Tagged(path));
     return tag_error;
   }
 };
@@ -110,6 +119,14 @@ class EncodeMp3Test : public ::testing::Test {
   int Encode(uint8_t stereo = 1, Mp3Report* failure = nullptr) {
     return EncodeMp3(loads ? library.get() : nullptr, loads ? "" : "libx.so: missing", work_dir,
                      "/prog/final.wav", base, stereo, {out.file(), err.file()}, failure);
+  }
+  // Temporary files left in the folder.
+  int TempFiles() const {
+    int n = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+      n += entry.path().filename().string().starts_with(".tamboro-");
+    }
+    return n;
   }
   std::string Output() {
     std::ifstream in(base + ".mp3", std::ios::binary);
@@ -173,7 +190,7 @@ TEST_F(EncodeMp3Test, StreamsTheSamplesInChunksAndTagsTheFile) {
 
   EXPECT_EQ(library->calls, (std::vector<std::string>{
                                "init", "encode 7 1000", "encode 7 1000", "encode 7 200",
-                               "deinit 7", "close 7", "infotag 7 " + base + ".mp3"}));
+                               "deinit 7", "close 7", "infotag 7 <unnamed file>"}));
   std::string expected;
   for (int i = 0; i < 2200; ++i) expected += static_cast<char>(i);
   EXPECT_EQ(Output(), expected + "END");
@@ -227,7 +244,7 @@ TEST_F(EncodeMp3Test, HeaderOnlyInputEncodesNothingButFinishes) {
     work_dir.files["/prog/final.wav"] = Wav(size);
     ASSERT_EQ(Encode(), 0) << size;
     EXPECT_EQ(library->calls, (std::vector<std::string>{"init", "deinit 7", "close 7",
-                                                       "infotag 7 " + base + ".mp3"}))
+                                                       "infotag 7 <unnamed file>"}))
         << size;
     EXPECT_EQ(Output(), "END");
   }
@@ -238,7 +255,7 @@ TEST_F(EncodeMp3Test, WithoutInfoTagTheVbrHeaderIsWritten) {
   library->lacking = {BeOperation::kWriteInfoTag};
   work_dir.files["/prog/final.wav"] = Wav(100);
   ASSERT_EQ(Encode(), 0);
-  EXPECT_EQ(library->calls.back(), "vbrheader " + base + ".mp3");
+  EXPECT_EQ(library->calls.back(), "vbrheader <unnamed file>");
 }
 
 TEST_F(EncodeMp3Test, ExistingOutputIsWrittenOver) {
@@ -256,41 +273,40 @@ TEST_F(EncodeMp3Test, EachFailureWritesItsMessageToItsStream) {
     std::string err;       // all that goes to standard error
     const char* reason_part;
     const char* last_call;  // the library's last call, "" for none
-    bool output_created;
   };
   const std::string missing_folder_base = (dir / "none" / "song").string();
   const Case cases[] = {
       {"library not loaded", [](EncodeMp3Test& t) { t.loads = false; }, "",
-       "Error loading lame_enc.DLL", "libx.so: missing", "", false},
+       "Error loading lame_enc.DLL", "libx.so: missing", ""},
       {"beVersion missing", [](EncodeMp3Test& t) { t.library->lacking = {BeOperation::kVersion}; },
-       "Unable to get LAME interfaces", "", "lacks", "", false},
+       "Unable to get LAME interfaces", "", "lacks", ""},
       {"beWriteVBRHeader missing",
        [](EncodeMp3Test& t) { t.library->lacking = {BeOperation::kWriteVBRHeader}; },
-       "Unable to get LAME interfaces", "", "lacks", "", false},
+       "Unable to get LAME interfaces", "", "lacks", ""},
       {"input missing", [](EncodeMp3Test& t) { t.work_dir.files.clear(); },
        "homepage at http://example.org\n\n", "Error opening /prog/final.wav", "/prog/final.wav",
-       "", false},
+       ""},
       {"output folder missing",
        [&](EncodeMp3Test& t) { t.base = missing_folder_base; }, "\n\n",
-       "Error creating file " + missing_folder_base + ".mp3", "No such file or directory", "",
-       false},
+       "Error creating file " + missing_folder_base + ".mp3", "No such file or directory", ""},
       {"init error", [](EncodeMp3Test& t) { t.library->init_error = 2; }, "\n\n",
-       "Error opening encoding stream (2)", "(code 2)", "init", true},
+       "Error opening encoding stream (2)", "(code 2)", "init"},
       {"encode error",
        [](EncodeMp3Test& t) {
          t.library->encode_error_at = 1;
          t.library->encode_error = 5;
        },
-       "Done: 45.00%     \r", "beEncodeChunk() failed (5)", "(code 5)", "close 7", true},
+       "Done: 45.00%     \r", "beEncodeChunk() failed (5)", "(code 5)", "close 7"},
       {"library claims more bytes than its buffer",
        [](EncodeMp3Test& t) { t.library->buffer_size = 10; }, "\n\n",
-       "beEncodeChunk() failed (5)", "(code 5)", "close 7", true},
+       "beEncodeChunk() failed (5)", "(code 5)", "close 7"},
   };
   for (const Case& c : cases) {
     SetUp();
     library = std::make_unique<FakeLibrary>();
     loads = true;
     work_dir.files["/prog/final.wav"] = Wav(4444);
+    std::ofstream(base + ".mp3") << "an earlier song";
     const size_t out_before = out.text().size(), err_before = err.text().size();
     c.arrange(*this);
     Mp3Report failure;
@@ -301,7 +317,9 @@ TEST_F(EncodeMp3Test, EachFailureWritesItsMessageToItsStream) {
     EXPECT_EQ(new_out.substr(new_out.size() - std::strlen(c.out_tail)), c.out_tail) << c.name;
     EXPECT_NE(failure.reason.find(c.reason_part), std::string::npos)
         << c.name << ": " << failure.reason;
-    EXPECT_EQ(failure.output_created, c.output_created) << c.name;
+    // Nothing of the failed run under any name: the earlier file is as it was.
+    EXPECT_EQ(Output(), base == missing_folder_base ? "" : "an earlier song") << c.name;
+    EXPECT_EQ(TempFiles(), 0) << c.name;
     if (*c.last_call) {
       ASSERT_FALSE(library->calls.empty()) << c.name;
       EXPECT_EQ(library->calls.back(), c.last_call) << c.name;
@@ -321,30 +339,46 @@ TEST_F(EncodeMp3Test, LackingAnyOperationItNeedsIsRefusedBeforeAnyCall) {
     EXPECT_EQ(Encode(1, &failure), -1) << static_cast<int>(lacking);
     EXPECT_EQ(out.text().substr(out_before), "Unable to get LAME interfaces");
     EXPECT_EQ(library->calls, std::vector<std::string>{}) << static_cast<int>(lacking);
-    EXPECT_FALSE(failure.output_created);
     EXPECT_FALSE(std::filesystem::exists(base + ".mp3"));
   }
   EXPECT_EQ(err.text(), "");
 }
 
-TEST_F(EncodeMp3Test, ShortWriteIsAnOutputFileWriteError) {
-  // Large chunks fail at once, small ones only when the file is closed.
+TEST_F(EncodeMp3Test, FullDiskIsAnOutputFileWriteErrorAndLeavesTheEarlierFile) {
+  // Large chunks fail at once, small ones at the last bytes.
   for (uint32_t chunk : {100000u, 100u}) {
     SetUp();
     library = std::make_unique<FakeLibrary>();
     library->chunk_samples = chunk;
     library->buffer_size = chunk;
     work_dir.files["/prog/final.wav"] = Wav(44 + 2 * 5000);
-    std::filesystem::remove(base + ".mp3");
-    std::filesystem::create_symlink("/dev/full", base + ".mp3");
+    std::ofstream(base + ".mp3") << "an earlier song";
     Mp3Report failure;
     const size_t err_before = err.text().size();
-    EXPECT_EQ(Encode(1, &failure), -1) << chunk;
+    {
+      testing::FileSizeLimit full_disk(3000);
+      EXPECT_EQ(Encode(1, &failure), -1) << chunk;
+    }
     EXPECT_EQ(err.text().substr(err_before), "Output file write error") << chunk;
-    EXPECT_NE(failure.reason.find("No space left on device"), std::string::npos) << failure.reason;
-    EXPECT_TRUE(failure.output_created);
-    EXPECT_EQ(std::count(library->calls.begin(), library->calls.end(), "infotag 7 " + base + ".mp3"), 0);
+    EXPECT_NE(failure.reason.find("File too large"), std::string::npos) << failure.reason;
+    EXPECT_EQ(Output(), "an earlier song");
+    EXPECT_EQ(TempFiles(), 0);
+    EXPECT_EQ(std::count(library->calls.begin(), library->calls.end(), "infotag 7 <unnamed file>"), 0);
   }
+}
+
+// A link at the output name is replaced; what it pointed at is not touched.
+TEST_F(EncodeMp3Test, LinkAtTheOutputNameIsReplacedNotFollowed) {
+  work_dir.files["/prog/final.wav"] = Wav(4444);
+  const std::string target = (dir / "precious.txt").string();
+  std::ofstream(target) << "not an MP3";
+  std::filesystem::create_symlink(target, base + ".mp3");
+  ASSERT_EQ(Encode(), 0);
+  EXPECT_FALSE(std::filesystem::is_symlink(base + ".mp3"));
+  EXPECT_EQ(Output().size(), 2200u + 3);
+  std::ifstream in(target);
+  std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(kept, "not an MP3");
 }
 
 }  // namespace

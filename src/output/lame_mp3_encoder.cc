@@ -1,8 +1,6 @@
 #include "output/lame_mp3_encoder.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #include "audio/work_dir.h"
 #include "output/lame_bladeenc.h"
@@ -28,12 +26,8 @@ Mp3Result LameMp3Encoder::Encode(const std::string& wav_path, const std::string&
     result.warning = report.warning;
     result.clipped = report.clipped;
   } else {
+    // Nothing was written under the name: an earlier file stays.
     result.reason = report.reason;
-    // A half-written MP3 would pass for the song; better none at all.
-    const std::string mp3 = output_base + ".mp3";
-    if (report.output_created && std::remove(mp3.c_str()) != 0 && errno != ENOENT) {
-      result.reason += "; the partly written " + mp3 + " could not be removed: " + std::strerror(errno);
-    }
   }
   std::fflush(messages_.out);
   std::fflush(messages_.err);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "audio/work_dir.h"
 #include "support/bytes_work_dir.h"
 #include "support/captured_text.h"
+#include "support/file_size_limit.h"
 #include "support/sound_files.h"
 #include "output/lame_bladeenc.h"
 
@@ -126,15 +128,26 @@ TEST_F(LameMp3EncoderTest, MissingLibraryIsAClearFailure) {
   EXPECT_FALSE(std::filesystem::exists(base + ".mp3"));
 }
 
-TEST_F(LameMp3EncoderTest, PartlyWrittenOutputIsRemoved) {
+// A run that cannot finish its MP3 leaves no part of it, and an earlier
+// file of that name as it was.
+TEST_F(LameMp3EncoderTest, FailedEncodingLeavesTheEarlierFile) {
   work_dir.files["/prog/final.wav"] = ClickWav(2, 5 * 44100, {0});
-  std::filesystem::create_symlink("/dev/full", base + ".mp3");
+  std::ofstream(base + ".mp3") << "an earlier song";
   LameMp3Encoder encoder(work_dir, kLameLibrary, {out.file(), err.file()});
-  Mp3Result result = encoder.Encode("/prog/final.wav", base, 1);
+  Mp3Result result;
+  {
+    testing::FileSizeLimit full_disk(4096);
+    result = encoder.Encode("/prog/final.wav", base, 1);
+  }
   EXPECT_EQ(result.code, -1);
   EXPECT_EQ(err.text(), "Output file write error");
-  EXPECT_NE(result.reason.find("No space left on device"), std::string::npos) << result.reason;
-  EXPECT_FALSE(std::filesystem::is_symlink(base + ".mp3"));
+  EXPECT_NE(result.reason.find("File too large"), std::string::npos) << result.reason;
+  std::ifstream in(base + ".mp3");
+  std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(kept, "an earlier song");
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(base).parent_path())) {
+    EXPECT_FALSE(entry.path().filename().string().starts_with(".tamboro-")) << entry.path();
+  }
 }
 
 // A library without LAME's functions (the C library) loads, but offers no

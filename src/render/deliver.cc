@@ -27,7 +27,7 @@ const char* Extension(int format) {
 }
 
 // The mix converted to the output's type, as the sound tool's line says;
-// on failure the reason, and a partly written output removed.
+// on failure the reason.
 bool Convert(int format, const std::string& mix, const std::string& output, CommandRunner& runner,
              int64_t* clipped, std::string* reason) {
   const std::string gap = format == 2 ? " " : "   ";
@@ -40,9 +40,9 @@ bool Convert(int format, const std::string& mix, const std::string& output, Comm
     *clipped = result.clipped;
     return true;
   }
+  // A failed conversion leaves nothing under the name (the file appears
+  // whole or not at all), so an earlier file of that name stays.
   *reason = result.error.empty() ? "the conversion of " + mix + " failed" : result.error;
-  const CommandResult removed = runner.Run(DeleteCommand(output));
-  if (!removed.ok) *reason += "; the partly written " + output + " could not be removed: " + removed.error;
   return false;
 }
 

@@ -293,9 +293,9 @@ TEST_F(DeliverTest, FailuresAreReportedAndTheMixIsKept) {
     for (const std::string& line : runner.lines()) {
       EXPECT_NE(line, "del \"/prog/final.wav\"") << c.name;  // the mix is never thrown away
     }
-    if (*c.failing_line) {
-      // The partly written output goes.
-      EXPECT_EQ(runner.lines().back(), "del \"" + name + "\"") << c.name;
+    for (const std::string& line : runner.lines()) {
+      // Nothing is deleted under the output's name: an earlier file stays.
+      EXPECT_NE(line, "del \"" + name + "\"") << c.name;
     }
   }
   EXPECT_TRUE(encoder.calls.empty());  // no mix, no encoding

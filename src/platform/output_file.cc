@@ -1,0 +1,136 @@
+#include "platform/output_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include "platform/interrupt.h"
+
+namespace tamboro {
+namespace {
+
+std::string Failure(const char* what, const std::string& path, int error) {
+  return std::string(what) + " \"" + path + "\": " + std::strerror(error);
+}
+
+// The folder part of a path, with its separator; "" for a bare name.
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// The mode a file made with open(..., 0666) would get: the process's umask
+// applied. Reading the umask means setting it; the run has one thread.
+mode_t CreationMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+}  // namespace
+
+OutputFile::OutputFile(std::string path, std::string temp, int fd)
+    : path_(std::move(path)), temp_(std::move(temp)), fd_(fd) {}
+
+OutputFile::OutputFile(OutputFile&& other) noexcept
+    : path_(std::move(other.path_)), temp_(std::move(other.temp_)), fd_(std::exchange(other.fd_, -1)) {
+  other.temp_.clear();
+}
+
+OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
+  if (this != &other) {
+    Discard();
+    path_ = std::move(other.path_);
+    temp_ = std::move(other.temp_);
+    fd_ = std::exchange(other.fd_, -1);
+    other.temp_.clear();
+  }
+  return *this;
+}
+
+OutputFile::~OutputFile() { Discard(); }
+
+void OutputFile::Discard() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (!temp_.empty()) {
+    ::unlink(temp_.c_str());  // nothing to do if it is gone already
+    temp_.clear();
+  }
+}
+
+std::optional<OutputFile> OutputFile::Create(const std::string& path, std::string* error) {
+  // Short, whatever the final name's length, so a name near the file
+  // system's limit still gets a temporary file. Made exclusively, which
+  // also means never through a link: whatever lies at a name is not ours
+  // to write into.
+  // What would stop the rename at the end is refused now, before any work.
+  const std::string folder = FolderOf(path);
+  const long name_max = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+  if (name_max > 0 && static_cast<long>(path.size() - folder.size()) > name_max) {
+    *error = Failure("cannot create", path, ENAMETOOLONG);
+    return std::nullopt;
+  }
+  struct stat st;
+  if (::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    *error = Failure("cannot create", path, EISDIR);
+    return std::nullopt;
+  }
+  constexpr int kSuffixLength = 4;  // ".tmp"
+  std::string temp = folder + ".tamboro-XXXXXX.tmp";
+  const int fd = ::mkostemps(temp.data(), kSuffixLength, O_CLOEXEC);
+  if (fd < 0) {
+    *error = Failure("cannot create", path, errno);
+    return std::nullopt;
+  }
+  OutputFile file(path, temp, fd);
+  if (::fchmod(fd, CreationMode()) != 0) {
+    *error = Failure("cannot create", path, errno);
+    return std::nullopt;  // the temporary file goes with `file`
+  }
+  return file;
+}
+
+bool OutputFile::WriteAll(const void* data, size_t n, std::string* error) {
+  const char* p = static_cast<const char*>(data);
+  while (n > 0) {
+    const ssize_t written = ::write(fd_, p, n);
+    if (written < 0) {
+      if (errno == EINTR) {
+        ThrowIfInterrupted();
+        continue;
+      }
+      *error = Failure("cannot write", path_, errno);
+      return false;
+    }
+    p += written;
+    n -= static_cast<size_t>(written);
+  }
+  return true;
+}
+
+bool OutputFile::Commit(std::string* error) {
+  // On disk before it takes the name, so a crash never leaves a name on a
+  // file that is not whole.
+  if (::fsync(fd_) != 0 && errno != EINVAL) {
+    *error = Failure("cannot write", path_, errno);
+    return false;
+  }
+  const int fd = std::exchange(fd_, -1);
+  if (::close(fd) != 0) {
+    *error = Failure("cannot write", path_, errno);
+    return false;
+  }
+  if (::rename(temp_.c_str(), path_.c_str()) != 0) {
+    *error = Failure("cannot write", path_, errno);
+    return false;
+  }
+  temp_.clear();
+  return true;
+}
+
+}  // namespace tamboro
