@@ -7,6 +7,7 @@
 #include "app/run_state.h"
 #include "app/usage.h"
 #include "console/screen.h"
+#include "platform/interrupt.h"
 #include "pattern/read_pattern_body.h"
 #include "pattern/read_pattern_header.h"
 #include "render/render_pattern.h"
@@ -66,6 +67,13 @@ std::optional<RenderOutcome> Run(const std::vector<std::string>& args, RunEnv& e
     return std::nullopt;
   }
   log.setf(std::ios::unitbuf);  // every line reaches the file at once
+  // However the run ends from here on, a signal that cut it short is said.
+  struct InterruptNote {
+    std::ofstream& log;
+    ~InterruptNote() {
+      if (PendingInterrupt() != 0) log << "\nInterrupted\n";
+    }
+  } interrupt_note{log};
 
   const std::string& pattern_path = state.args[0];
   HeaderResult header = ReadPatternHeader(pattern_path, log, env.clock);

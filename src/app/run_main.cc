@@ -9,6 +9,7 @@
 #include "console/screen.h"
 #include "output/lame_mp3_encoder.h"
 #include "platform/clock.h"
+#include "platform/interrupt.h"
 #include "platform/program_path.h"
 #include "platform/terminal.h"
 #include "render/builtin_runner.h"
@@ -18,6 +19,7 @@
 namespace tamboro {
 
 int RunMain(int argc, char** argv) {
+  CatchInterrupts();
   StdoutWriter console;
   Screen screen(console, IsTerminal(1));
   SystemClock clock;
@@ -36,10 +38,16 @@ int RunMain(int argc, char** argv) {
     // Whether or not the output was made, the status is the same; the
     // closing lines have said which.
     (void)Run(args, env);
+  } catch (const Interrupted&) {
+    // Everything being written went with the unwinding; the log says so.
   } catch (const std::exception& e) {
     // Whatever went wrong deep inside, say so rather than abort.
     screen.Flush();
     std::cerr << "\ntamboro: " << e.what() << '\n';
+  }
+  if (const int signal = PendingInterrupt()) {
+    screen.RestoreTerminal();
+    EndBySignal(signal);
   }
   return kExitStatus;
 }

@@ -67,6 +67,12 @@ void Screen::DrawHeader() {
   MoveTo(1, kStatusRow);
 }
 
+void Screen::RestoreTerminal() {
+  if (terminal_) out_.Write("\x1b[0m\x1b[?25h");
+  out_.Write("\n");
+  out_.Flush();
+}
+
 void Screen::ShowBeatCell(int drum, uint32_t time_ms, bool secondaries_track) {
   if (!terminal_) return;
   if (drum < 1 || drum > 10) return MoveTo(1, kStatusRow);

@@ -20,6 +20,10 @@ class Screen {
   void ClearScreen();
   void ClearStatusArea();
   void DrawHeader();
+  // Leaves the terminal as a shell expects it after an interrupted run:
+  // default colours, the cursor shown, and a line end so the prompt starts
+  // on its own line.
+  void RestoreTerminal();
   // A drum's last beat; a secondaries track's cell says only that it is one.
   void ShowBeatCell(int drum, uint32_t time_ms, bool secondaries_track);
 

@@ -11,6 +11,7 @@
 #include "audio/reverb.h"
 #include "audio/time_text.h"
 #include "audio/work_dir.h"
+#include "platform/interrupt.h"
 
 namespace tamboro {
 namespace {
@@ -73,6 +74,8 @@ class EffectApplier {
 }  // namespace
 
 CommandResult BuiltinRunner::Run(const Command& command) {
+  // Between steps is where an interrupted run stops: nothing is half made.
+  ThrowIfInterrupted();
   std::string error;
   int64_t clipped = 0;
   bool ok = false;

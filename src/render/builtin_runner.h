@@ -20,7 +20,8 @@ class BuiltinRunner : public CommandRunner {
   explicit BuiltinRunner(WorkDir& work_dir) : work_dir_(work_dir) {}
 
   // A failed step leaves its output as it was; running out of memory is
-  // reported as that, naming the file that was being made.
+  // reported as that, naming the file that was being made. Throws
+  // Interrupted when a signal was caught.
   CommandResult Run(const Command& command) override;
 
  private:

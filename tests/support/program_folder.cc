@@ -116,6 +116,16 @@ std::vector<std::string> ProgramFolder::Files() const {
 
 ProgramRun ProgramFolder::Run(const std::vector<std::string>& args, std::string_view input,
                               int timeout_seconds) const {
+  return Start(args, input, {}, timeout_seconds);
+}
+
+ProgramRun ProgramFolder::RunWatching(const std::vector<std::string>& args, const Watcher& watch,
+                                      int timeout_seconds) const {
+  return Start(args, "", watch, timeout_seconds);
+}
+
+ProgramRun ProgramFolder::Start(const std::vector<std::string>& args, std::string_view input,
+                                const Watcher& watch, int timeout_seconds) const {
   // Standard input from an in-memory file: the program reads it, then its end.
   int in_fd = memfd_create("tamboro-stdin", MFD_CLOEXEC);
   if (in_fd < 0) Fail("memfd_create");
@@ -167,7 +177,10 @@ ProgramRun ProgramFolder::Run(const std::vector<std::string>& args, std::string_
     if (ready < 0 && errno != EINTR) break;
     for (int i = 0; i < 2; ++i) {
       if (fds[i].fd >= 0 && (fds[i].revents & (POLLIN | POLLHUP | POLLERR))) {
-        if (!Drain(fds[i].fd, *sinks[i])) {
+        const size_t before = sinks[i]->size();
+        const bool open = Drain(fds[i].fd, *sinks[i]);
+        if (i == 0 && watch && sinks[i]->size() > before) watch(pid, run.out);
+        if (!open) {
           close(fds[i].fd);
           fds[i].fd = -1;
           --open_count;

@@ -3,6 +3,7 @@
 // tamboro and, unless told otherwise, the template 5.dat and the default
 // tamboro.cfg from the build directory. Removed with everything in it.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,7 +63,16 @@ class ProgramFolder {
   ProgramRun Run(const std::vector<std::string>& args, std::string_view input = "",
                  int timeout_seconds = 60) const;
 
+  // Called with the program's process id and its standard output so far,
+  // each time more arrives: a test may signal the program at a chosen point.
+  using Watcher = std::function<void(int pid, const std::string& out)>;
+  ProgramRun RunWatching(const std::vector<std::string>& args, const Watcher& watch,
+                         int timeout_seconds = 60) const;
+
  private:
+  ProgramRun Start(const std::vector<std::string>& args, std::string_view input,
+                   const Watcher& watch, int timeout_seconds) const;
+
   std::string root_;  // the temporary folder, removed at the end
   std::string dir_;
 };
