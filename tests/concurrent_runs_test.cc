@@ -107,5 +107,62 @@ TEST(ConcurrentRunsTest, TwoRunsAtOnceEachDeliverWhatTheyDeliverAlone) {
                                                        "b/b.ktb", "ktblog.txt", "tamboro", "tamboro.cfg"}));
 }
 
+// Two runs that write one name at once ("song.ktb" and "song.KTB" in one
+// folder, in the same minute) leave one whole file: the one either run makes
+// alone, never a mixture of the two.
+TEST(ConcurrentRunsTest, TwoRunsWritingOneNameLeaveOneWholeFile) {
+  ProgramFolder folder;
+  folder.WriteFile("Samples/low.wav", ToneWav(220));
+  folder.WriteFile("Samples/high.wav", ToneWav(1760));
+  const std::string lower = folder.WriteFile(
+      "c/song.ktb", KtbBuilder::NewLayout().Sample(0, "Samples\\low.wav").Hits(0, Every(250, 20000)).Build());
+  const std::string upper = folder.WriteFile(
+      "c/song.KTB", KtbBuilder::NewLayout().Sample(0, "Samples\\high.wav").Hits(0, Every(330, 20000)).Build());
+  auto outputs = [&](const std::string& extension) {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(folder.Path("c"))) {
+      if (entry.path().extension() == extension) found.push_back(entry.path().string());
+    }
+    return found;
+  };
+  auto take = [&](const std::string& path) {
+    const std::string bytes = folder.ReadFile(fs::relative(path, folder.dir()).string());
+    fs::remove(path);
+    return bytes;
+  };
+
+  for (const std::string format : {"1", "2"}) {
+    const std::string extension = format == "1" ? ".mp3" : ".wav";
+    SCOPED_TRACE(extension);
+    std::vector<std::string> alone;
+    for (const std::string& pattern : {lower, upper}) {
+      const ProgramRun run = folder.Run({pattern, format});
+      ASSERT_NE(run.out.find("Created"), std::string::npos) << run.out;
+      const std::vector<std::string> made = outputs(extension);
+      ASSERT_EQ(made.size(), 1u);
+      alone.push_back(take(made[0]));
+    }
+    ASSERT_TRUE(alone[0] != alone[1]) << "the two patterns should sound different";
+
+    for (int round = 0; round < 3; ++round) {
+      ProgramRun run_upper;
+      std::thread other([&] { run_upper = folder.Run({upper, format}); });
+      const ProgramRun run_lower = folder.Run({lower, format});
+      other.join();
+      EXPECT_NE(run_lower.out.find("Created"), std::string::npos) << run_lower.out;
+      EXPECT_NE(run_upper.out.find("Created"), std::string::npos) << run_upper.out;
+      // One name, or two when the minute turned between the runs; each file
+      // is whole: what one of the runs makes alone.
+      const std::vector<std::string> made = outputs(extension);
+      ASSERT_FALSE(made.empty());
+      for (const std::string& path : made) {
+        const std::string bytes = take(path);
+        EXPECT_TRUE(bytes == alone[0] || bytes == alone[1]) << path << " is a mixture of two runs";
+      }
+    }
+  }
+  for (const std::string& file : folder.Files()) EXPECT_FALSE(file.find(".tamboro-") != std::string::npos) << file;
+}
+
 }  // namespace
 }  // namespace tamboro

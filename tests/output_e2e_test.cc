@@ -1,11 +1,16 @@
 // Delivery from the command line: WAV, AIFF and MP3 next to the pattern, in
 // mono and stereo, and every way delivery fails, reported as failure with
 // the mix kept in the program folder.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <sndfile.h>
 
 #include <cmath>
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -16,6 +21,8 @@
 #include "support/ktb_builder.h"
 #include "support/program_folder.h"
 #include "support/sound_files.h"
+
+extern char** environ;
 
 namespace tamboro {
 namespace {
@@ -204,6 +211,38 @@ TEST(DeliveryE2ePathTest, OutputLandsWhereTheClosingLinesSay) {
       EXPECT_TRUE(std::filesystem::is_empty(folder.Path(c.other_folder)));
     }
   }
+}
+
+// Status text that cannot be written (the reader of a pipe went away, or a
+// full disk) is dropped; the conversion goes on and delivers.
+TEST(DeliveryE2eOutputTest, StatusIntoAClosedPipeStillDelivers) {
+  ProgramFolder folder;
+  folder.WriteFile("tamboro.cfg", Config(1, 1));
+  folder.WriteFile("Samples/kick.wav", testing::WavBytes(testing::DecayingClick()));
+  const std::string pattern = folder.WriteFile("song.ktb", Pattern());
+  // Standard output is a pipe whose reader is gone before the first line.
+  int pipe_fds[2];
+  ASSERT_EQ(pipe(pipe_fds), 0);
+  close(pipe_fds[0]);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], 1);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addchdir_np(&actions, folder.dir().c_str());
+  const std::string binary = folder.Binary();
+  std::vector<char*> argv = {const_cast<char*>(binary.c_str()), const_cast<char*>(pattern.c_str()),
+                             const_cast<char*>("2"), nullptr};
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipe_fds[1]);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  const std::string output = Output(folder, "song", ".wav");
+  ASSERT_NE(output, "");
+  EXPECT_EQ(Onsets(ReadAudio(folder.Path(output))).size(), kHitsMs.size());
 }
 
 TEST(DeliveryE2eFailureTest, EachFailureIsReportedAndTheMixKept) {
