@@ -57,7 +57,9 @@ class RunTest : public ::testing::Test {
     const std::optional<RenderOutcome> outcome = tamboro::Run(args, env);
     // The render's outcome comes back only when the run got that far.
     EXPECT_EQ(outcome.has_value(), job_.has_value());
-    if (outcome) EXPECT_EQ(outcome->output, "rendered");
+    if (outcome) {
+      EXPECT_EQ(outcome->output, "rendered");
+    }
   }
 
   std::string dir_;

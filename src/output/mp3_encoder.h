@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace tamboro {
 
@@ -11,6 +12,8 @@ struct Mp3Result {
   std::string reason;    // why it failed; empty on success
   std::string warning;   // on success: what went wrong without spoiling the sound
   int64_t clipped = -1;  // samples that did not fit 16 bits; -1 when not known
+
+  static Mp3Result Failure(std::string why) { return {-1, std::move(why), {}, -1}; }
 };
 
 class Mp3Encoder {

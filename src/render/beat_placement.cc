@@ -139,7 +139,8 @@ struct FailedHits {
   }
 };
 
-void BuildTrack(const RenderJob& job, RenderEnv& env, const PreparedSamples& samples, int t) {
+void BuildTrack(const RenderJob& job, RenderEnv& env, const PreparedSamples& samples, int t,
+                PlacedHits& count) {
   const std::string& dir = job.program_dir;
   const bool reverse = job.settings.reverse != 0;
   ShowStatus(env.screen, "Constructing Drum " + std::to_string(t));
@@ -147,7 +148,8 @@ void BuildTrack(const RenderJob& job, RenderEnv& env, const PreparedSamples& sam
   const CommandResult made = env.runner.Run(CopyCommand(CanvasFile(dir), TrackFile(dir, t - 1)));
   if (!made.ok) {
     if (!hits.empty() && !IsSecondariesTrack(job, t)) {
-      Warn(env.screen, env.log,
+      count.meant += static_cast<int>(hits.size());
+      Warn(env,
            "Drum " + std::to_string(t) + ": its track could not be made: " + made.error +
                "; its hits are left out");
     }
@@ -165,6 +167,7 @@ void BuildTrack(const RenderJob& job, RenderEnv& env, const PreparedSamples& sam
   const std::vector<uint32_t> no_windows;
   SecondaryWindow window(secondaries ? *secondaries : no_windows);
   TrackBuilder track(job, env, t);
+  count.meant += static_cast<int>(hits.size());
   int nameless_hits = 0;
   FailedHits failed;
   for (uint32_t hit : hits) {
@@ -186,15 +189,19 @@ void BuildTrack(const RenderJob& job, RenderEnv& env, const PreparedSamples& sam
     } else {
       placed = track.Normal(drum, SecondsText(hit * 0.001));
     }
-    if (!placed.ok) failed.Add(hit, placed.error);
+    if (placed.ok) {
+      ++count.placed;
+    } else {
+      failed.Add(hit, placed.error);
+    }
   }
   if (nameless_hits > 0) {
-    Warn(env.screen, env.log,
+    Warn(env,
          "Drum " + std::to_string(t) + ": " + std::to_string(nameless_hits) +
              " hit(s) left out: the pattern names no sample for them");
   }
   if (!failed.reason.empty()) {
-    Warn(env.screen, env.log,
+    Warn(env,
          "Drum " + std::to_string(t) + ": the hit at " + std::to_string(failed.first_time) +
              " ms could not be placed" +
              (failed.more ? " (nor " + std::to_string(failed.more) + " later hit(s))" : "") + ": " +
@@ -204,9 +211,10 @@ void BuildTrack(const RenderJob& job, RenderEnv& env, const PreparedSamples& sam
 
 }  // namespace
 
-void PlaceBeats(const RenderJob& job, RenderEnv& env, const PreparedSamples& samples) {
+PlacedHits PlaceBeats(const RenderJob& job, RenderEnv& env, const PreparedSamples& samples) {
   const int drums = std::clamp(job.header.drum_count, 0, kMaxDrums);
-  for (int t = drums; t >= 1; --t) BuildTrack(job, env, samples, t);
+  PlacedHits count;
+  for (int t = drums; t >= 1; --t) BuildTrack(job, env, samples, t, count);
   const std::string& dir = job.program_dir;
   std::vector<std::string> scratch = {ClipFile(dir, 1), ClipFile(dir, 2)};
   scratch.push_back(job.settings.reverse == 0 ? ClipFile(dir, 3) : TempFile(dir));
@@ -215,6 +223,7 @@ void PlaceBeats(const RenderJob& job, RenderEnv& env, const PreparedSamples& sam
     // Scratch left in memory costs nothing the user sees; say so in the log.
     if (!removed.ok) LogLine(env.log, "Could not remove " + path + ": " + removed.error);
   }
+  return count;
 }
 
 }  // namespace tamboro

@@ -10,8 +10,13 @@ struct RenderJob;
 struct RenderEnv;
 struct PreparedSamples;
 
+struct PlacedHits {
+  int meant = 0;   // hits that should sound (not those of a secondaries track)
+  int placed = 0;  // of those, the ones that were placed
+};
+
 // Hits whose sample is not ready are left out, leaving the track as it was;
 // a drum that has hits for a slot that names no sample gets one warning.
-void PlaceBeats(const RenderJob& job, RenderEnv& env, const PreparedSamples& samples);
+PlacedHits PlaceBeats(const RenderJob& job, RenderEnv& env, const PreparedSamples& samples);
 
 }  // namespace tamboro

@@ -97,7 +97,8 @@ CommandResult BuiltinRunner::Run(const Command& command) {
     error = e.what();
   }
   if (ok) return CommandResult::Success(clipped);
-  return CommandResult::Failure(error + " (line: " + command.line + ")");
+  // The reason names the files involved; the line itself is for the record.
+  return CommandResult::Failure(error);
 }
 
 bool BuiltinRunner::RunSound(const SoundRun& run, int64_t* clipped, std::string* error) {

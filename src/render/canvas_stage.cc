@@ -39,7 +39,7 @@ bool CopyTemplate(const RenderJob& job, RenderEnv& env) {
   const std::string& dir = job.program_dir;
   const std::string template_path = TemplateFile(dir);
   if (!env.work_dir.Exists(template_path)) {
-    Warn(env.screen, env.log, "Cannot make the audio: the template " + template_path + " is missing");
+    Warn(env, "Cannot make the audio: the template " + template_path + " is missing");
     return false;
   }
   CommandResult made = env.runner.Run(CopyCommand(template_path, TemplateCopyFile(dir)));
@@ -49,7 +49,7 @@ bool CopyTemplate(const RenderJob& job, RenderEnv& env) {
     if (!made.ok) (void)env.runner.Run(DeleteCommand(TemplateCopyFile(dir)));
   }
   if (!made.ok) {
-    Warn(env.screen, env.log,
+    Warn(env,
          WithReason("Cannot make the audio: the template " + template_path + " could not be copied",
                     made.error));
     return false;
@@ -98,7 +98,7 @@ bool PrepareCanvasAndSamples(RenderJob& job, RenderEnv& env, PreparedSamples& sa
     const CommandResult lengthened = env.runner.Run(LengthenCanvas(dir));
     if (!lengthened.ok) {
       // A short canvas would put every later hit in the wrong place.
-      Warn(env.screen, env.log,
+      Warn(env,
            WithReason("Cannot make the audio: the canvas could not be lengthened", lengthened.error));
       return false;
     }
@@ -122,7 +122,7 @@ bool PrepareCanvasAndSamples(RenderJob& job, RenderEnv& env, PreparedSamples& sa
     const CommandResult converted = env.runner.Run(convert);
     samples.ready[slot] = converted.ok;
     if (!converted.ok) {
-      Warn(env.screen, env.log,
+      Warn(env,
            WithReason(SampleOwner(job, slot) + " \"" + name + "\" cannot be read (tried " +
                           std::get<SoundRun>(convert.operation).inputs[0].path + ")",
                       converted.error) +

@@ -4,6 +4,7 @@
 #include <sstream>
 #include <utility>
 
+#include "audio/clip.h"
 #include "audio/work_dir.h"
 #include "console/screen.h"
 #include "output/mp3_encoder.h"
@@ -57,6 +58,12 @@ DeliveryResult DeliverOutput(DeliveryRequest& request, RenderEnv& env) {
 
   const std::string mix = MixFile(request.program_dir);
   const bool mix_made = request.mix_made;
+  if (mix_made) {
+    // Its length only, to tell how much of it a clip count is.
+    Clip sound;
+    std::string ignored;  // a mix that cannot be read fails below, with its reason
+    if (env.work_dir.ReadClip(mix, &sound, &ignored)) result.mix_samples = sound.frames() * sound.channels();
+  }
   const char* extension = Extension(format);
   bool delivered = false;
   std::string reason;
@@ -72,7 +79,7 @@ DeliveryResult DeliverOutput(DeliveryRequest& request, RenderEnv& env) {
     delivered = encoded.code == 0;
     if (delivered) {
       result.files.push_back({request.output_base, encoded.clipped});
-      if (!encoded.warning.empty()) Warn(env.screen, env.log, encoded.warning);
+      if (!encoded.warning.empty()) Warn(env, encoded.warning);
     } else {
       reason = encoded.reason.empty() ? "the MP3 encoder failed" : encoded.reason;
     }

@@ -31,6 +31,7 @@ struct WrittenFile {
 struct [[nodiscard]] DeliveryResult {
   bool delivered = false;          // the output was written completely
   std::vector<WrittenFile> files;  // the output, or the mix kept instead
+  int64_t mix_samples = 0;         // samples in the mix (frames times channels)
 };
 
 // request.output_base ends as the output's full name.

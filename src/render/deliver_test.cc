@@ -251,7 +251,7 @@ TEST_F(DeliverTest, FailuresAreReportedAndTheMixIsKept) {
   const std::string base = "/songs/beat1_03-15-08_02.05PM";
   const FailureCase cases[] = {
       {"mix missing", 1, false, "", "", {}, ".mp3", "the mix /prog/final.wav was not made", false},
-      {"encoder not loaded", 1, true, "", "", {-1, "the MP3 encoder library could not be loaded"},
+      {"encoder not loaded", 1, true, "", "", Mp3Result::Failure("the MP3 encoder library could not be loaded"),
        ".mp3", "the MP3 encoder library could not be loaded; the mix is kept as /prog/final.wav",
        true},
       {"folder not writable", 2, true,
@@ -303,7 +303,7 @@ TEST_F(DeliverTest, FailuresAreReportedAndTheMixIsKept) {
 
 TEST_F(DeliverTest, MixThatCannotBeKeptIsSaid) {
   request.output_format = 1;
-  encoder.result = {-1, "cannot create /songs/beat1_03-15-08_02.05PM.mp3: File name too long"};
+  encoder.result = Mp3Result::Failure("cannot create /songs/beat1_03-15-08_02.05PM.mp3: File name too long");
   work_dir.persist_error = "No space left on device";
   EXPECT_FALSE(Deliver());
   EXPECT_NE(log.str().find("\nFailed to create\n/songs/beat1_03-15-08_02.05PM.mp3\n"

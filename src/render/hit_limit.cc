@@ -19,7 +19,7 @@ void LeaveOutLateHits(RenderJob& job, RenderEnv& env) {
       const uint32_t example = *first_late;
       const size_t count = static_cast<size_t>(std::count_if(hits.begin(), hits.end(), late));
       hits.erase(std::remove_if(hits.begin(), hits.end(), late), hits.end());
-      Warn(env.screen, env.log,
+      Warn(env,
            "Drum " + std::to_string(d + 1) + ": " + std::to_string(count) +
                " hit(s) left out, later than " + std::to_string(kLatestHitMs) + " ms (first at " +
                std::to_string(example) + " ms)");

@@ -66,7 +66,7 @@ bool MixDownAndCleanUp(const RenderJob& job, RenderEnv& env) {
     const CommandResult made = env.runner.Run(TrackToWav(job, n));
     converted[n] = made.ok;
     if (!made.ok && !job.body.hits[n].empty()) {
-      Warn(env.screen, env.log,
+      Warn(env,
            "Drum " + std::to_string(n + 1) + ": its track could not be prepared for the mix: " +
                made.error + "; it is left out");
     }
@@ -89,7 +89,7 @@ bool MixDownAndCleanUp(const RenderJob& job, RenderEnv& env) {
   }
   const CommandResult mixed = env.runner.Run({line, std::move(mix)});
   if (!mixed.ok) {
-    Warn(env.screen, env.log,
+    Warn(env,
          "Mixing down failed" + (mixed.error.empty() ? std::string() : ": " + mixed.error));
   }
 

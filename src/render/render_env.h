@@ -4,6 +4,8 @@
 // format menu's input and the MP3 encoder. Tests swap each.
 
 #include <iosfwd>
+#include <string>
+#include <vector>
 
 namespace tamboro {
 
@@ -13,6 +15,16 @@ class Mp3Encoder;
 class Screen;
 class WorkDir;
 
+// The problems a render went on after, in order, each once.
+class RenderNotes {
+ public:
+  void Add(const std::string& text);
+  const std::vector<std::string>& all() const { return notes_; }
+
+ private:
+  std::vector<std::string> notes_;
+};
+
 struct RenderEnv {
   CommandRunner& runner;
   WorkDir& work_dir;       // the files the runner works on
@@ -21,6 +33,7 @@ struct RenderEnv {
   Clock& clock;
   std::istream& input;     // the format menu's answer
   Mp3Encoder& encoder;
+  RenderNotes notes = {};  // what the closing summary lists
 };
 
 }  // namespace tamboro

@@ -3,6 +3,7 @@
 #include "render/deliver.h"
 #include "render/beat_placement.h"
 #include "render/canvas_stage.h"
+#include "render/closing_summary.h"
 #include "render/hit_limit.h"
 #include "render/mixdown.h"
 
@@ -15,9 +16,12 @@ RenderOutcome RenderPattern(RenderJob& job, RenderEnv& env) {
   // Without a canvas there is nothing to build on: no audio, no delivery.
   if (!PrepareCanvasAndSamples(job, env, samples)) {
     outcome.output = job.output_base;
+    outcome.warnings = env.notes.all();
     return outcome;
   }
-  PlaceBeats(job, env, samples);
+  const PlacedHits hits = PlaceBeats(job, env, samples);
+  outcome.hits_meant = hits.meant;
+  outcome.hits_placed = hits.placed;
   outcome.mixed = MixDownAndCleanUp(job, env);
 
   DeliveryRequest request;
@@ -32,6 +36,9 @@ RenderOutcome RenderPattern(RenderJob& job, RenderEnv& env) {
   outcome.delivered = delivered.delivered;
   outcome.output = request.output_base;
   outcome.files = delivered.files;
+  outcome.mix_samples = delivered.mix_samples;
+  outcome.warnings = env.notes.all();
+  WriteClosingSummary(outcome, env);
   return outcome;
 }
 

@@ -28,8 +28,14 @@ struct [[nodiscard]] RenderOutcome {
   bool delivered = false;          // the output was written completely
   std::string output;              // its path, or the name it would have had
   std::vector<WrittenFile> files;  // the output, or the mix kept instead
+  int64_t mix_samples = 0;         // samples in the mix, for the share clipped
+  int hits_meant = 0;              // hits that should sound
+  int hits_placed = 0;             // of those, the ones placed
+  std::vector<std::string> warnings;  // what the run went on after, in order
 };
 
+// Ends, after the closing lines, with a summary of what was left out or
+// went wrong, when anything was.
 RenderOutcome RenderPattern(RenderJob& job, RenderEnv& env);
 
 }  // namespace tamboro

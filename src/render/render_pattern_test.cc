@@ -8,8 +8,10 @@
 
 #include <string>
 
+#include "render/closing_summary.h"
 #include "render/stage_test_env.h"
 #include "support/recording_runner.h"
+#include "support/screen_model.h"
 
 namespace tamboro {
 namespace {
@@ -85,6 +87,69 @@ TEST(RenderPatternTest, FailedMixIsReportedAsFailureNotSuccess) {
   EXPECT_NE(stage.log.str().find("Mixing down failed: no input files\n"), std::string::npos);
   EXPECT_EQ(stage.log.str().find("Created"), std::string::npos);
   EXPECT_NE(stage.log.str().find("Failed to create"), std::string::npos);
+}
+
+TEST(ClosingSummaryTest, SaysWhatWasLeftOutOrWentWrong) {
+  RenderOutcome all_well;
+  all_well.mixed = all_well.delivered = true;
+  all_well.hits_meant = all_well.hits_placed = 4;
+  all_well.files = {{"/s/a.wav", 0}};
+  EXPECT_TRUE(ClosingSummary(all_well).empty());
+
+  RenderOutcome silent = all_well;
+  silent.hits_placed = 0;
+  silent.warnings = {"Drum 1: sample \"k.wav\" cannot be read (tried /p/k.wav): no such file; its hits "
+                     "are left out"};
+  EXPECT_EQ(ClosingSummary(silent),
+            (std::vector<std::string>{"Every drum is silent: none of the pattern's 4 hits could be placed",
+                                      silent.warnings[0]}));
+
+  RenderOutcome loud = all_well;
+  loud.files = {{"/s/a.wav", 2500}};
+  loud.mix_samples = 10000;
+  EXPECT_EQ(ClosingSummary(loud),
+            (std::vector<std::string>{"Clipping: 2500 of 10000 samples (25.00%) in /s/a.wav were too "
+                                      "loud for 16 bits and were cut off"}));
+}
+
+// The warning is shown when it happens and replaced by the next status; the
+// summary repeats it after the closing lines, where it stays.
+TEST(RenderPatternTest, WarningsStayInSightAfterTheClosingLines) {
+  RecordingRunner runner;
+  runner.FailLine(R"(sox  "/prog/Samples\kick.wav" -c 1 -r 44100 "/prog/drum0.aiff")", "no such file");
+  ListedFiles files({"/prog/5.dat", "/prog/final.wav"});
+  ScreenModel model;
+  Screen terminal(model, true);
+  StageEnv stage(runner, files);
+  RenderEnv env{runner, files, terminal, stage.log, stage.clock, stage.input, stage.encoder};
+  RenderJob job = WavJob();
+
+  const RenderOutcome outcome = RenderPattern(job, env);
+  EXPECT_TRUE(outcome.delivered);
+  const std::string warning =
+      "Drum 1: sample \"Samples\\kick.wav\" cannot be read (tried /prog/Samples/kick.wav): no such "
+      "file; its hits are left out";
+  EXPECT_EQ(outcome.warnings, std::vector<std::string>{warning});
+  // The screen: the closing lines, then the summary below them.
+  std::string shown;
+  for (int row = 1; row <= ScreenModel::kRows; ++row) shown += model.Row(row) + "\n";
+  const size_t created = shown.find("Created");
+  const size_t summary = shown.find("Warnings (all of them are in ktblog.txt):");
+  ASSERT_NE(created, std::string::npos) << shown;
+  ASSERT_NE(summary, std::string::npos) << shown;
+  EXPECT_LT(created, summary);
+  EXPECT_NE(shown.find("- Every drum is silent: none of the pattern's 1 hits could be placed"),
+            std::string::npos)
+      << shown;
+  EXPECT_NE(shown.find("- Drum 1: sample"), std::string::npos) << shown;
+  // The log: the system's closing lines as they were, then the summary.
+  const std::string log = stage.log.str();
+  EXPECT_NE(log.find(" seconds\n\nWarnings:\n- Every drum is silent: none of the "
+                     "pattern's 1 hits could be placed\n- " +
+                     warning + "\n"),
+            std::string::npos)
+      << log;
+  EXPECT_TRUE(log.ends_with(warning + "\n"));
 }
 
 }  // namespace

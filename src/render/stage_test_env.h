@@ -56,7 +56,7 @@ class FixedClock : public Clock {
 class NoEncoder : public Mp3Encoder {
  public:
   Mp3Result Encode(const std::string&, const std::string&, uint8_t) override {
-    return {-1, "no encoder in this test"};
+    return Mp3Result::Failure("no encoder in this test");
   }
 };
 

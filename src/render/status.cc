@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "console/screen.h"
+#include "render/render_env.h"
 
 namespace tamboro {
 
@@ -14,9 +15,10 @@ void ShowStatus(Screen& screen, const std::string& text) {
 
 void LogLine(std::ostream& log, const std::string& text) { log << text << "\n" << std::flush; }
 
-void Warn(Screen& screen, std::ostream& log, const std::string& text) {
-  ShowStatus(screen, text);
-  LogLine(log, text);
+void Warn(RenderEnv& env, const std::string& text) {
+  ShowStatus(env.screen, text);
+  LogLine(env.log, text);
+  env.notes.Add(text);
 }
 
 }  // namespace tamboro

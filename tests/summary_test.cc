@@ -1,0 +1,145 @@
+// The closing summary from the outside: what was left out or went wrong
+// stays on the screen and in the log after the closing lines, on a pipe and
+// on a real terminal.
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/ktb_builder.h"
+#include "support/program_folder.h"
+#include "support/sound_files.h"
+
+namespace tamboro {
+namespace {
+
+using testing::KtbBuilder;
+
+std::string MonoWavConfig() {
+  std::string config = "kit=0\nformat=2\nstereo=0\n";
+  for (int drum = 1; drum <= 10; ++drum) config += "=0.0\n";
+  return config + "reverse=0\nreverb=0\n";
+}
+
+// Every sample of a 16-bit file at the edge of the range.
+int64_t FullScaleSamples(const std::string& path) {
+  SF_INFO info{};
+  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  if (file == nullptr) return -1;
+  std::vector<short> samples(static_cast<size_t>(info.frames * info.channels));
+  sf_read_short(file, samples.data(), static_cast<sf_count_t>(samples.size()));
+  sf_close(file);
+  int64_t n = 0;
+  for (short s : samples) n += s == 32767 || s == -32768;
+  return n;
+}
+
+TEST(SummaryTest, ClippingIsCountedAndShared) {
+  ProgramFolder folder;
+  folder.WriteFile("tamboro.cfg", MonoWavConfig());
+  KtbBuilder pattern = KtbBuilder::NewLayout();
+  for (int drum = 0; drum < 10; ++drum) {
+    const std::string name = "Samples\\loud" + std::to_string(drum) + ".wav";
+    folder.WriteFile("Samples/loud" + std::to_string(drum) + ".wav",
+                     testing::WavBytes(testing::TestSignal(44100, 1, 8820, 1, 0.95)));
+    pattern.Sample(2 * drum, name).Hits(drum, {100, 600, 1100});
+  }
+  const std::string path = folder.WriteFile("loud.ktb", pattern.Build());
+  const ProgramRun run = folder.Run({path, "2"});
+  ASSERT_EQ(run.exit_code, 1);
+
+  // The log holds the line whole (the screen cuts it to one row).
+  const std::string log = folder.Log();
+  const std::regex clipping("\n\nWarnings:\n- Clipping: ([0-9]+) of ([0-9]+) samples \\(([0-9.]+)%\\) in "
+                            "([^\n]*) were too loud for 16 bits and were cut off\n$");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(log, m, clipping)) << log.substr(log.rfind("Created"));
+  const int64_t clipped = std::stoll(m[1]);
+  const std::string output = m[4];
+  EXPECT_GT(clipped, 0);
+  // Read independently: every clipped sample sits at the edge of the range.
+  EXPECT_EQ(clipped, FullScaleSamples(output));
+  EXPECT_NEAR(std::stod(m[3]), 100.0 * clipped / std::stod(m[2]), 0.01);
+  EXPECT_NE(run.out.find("\n- Clipping: " + std::string(m[1]) + " of "), std::string::npos);
+}
+
+std::string SilentPattern() {
+  return KtbBuilder::NewLayout()
+      .Sample(0, "Samples\\gone.wav")
+      .Sample(2, "Samples\\also gone.wav")
+      .Hits(0, {100, 200})
+      .Hits(1, {300})
+      .Build();
+}
+
+TEST(SummaryTest, AnAllSilentRunSaysSoAfterTheClosingLines) {
+  ProgramFolder folder;
+  folder.WriteFile("tamboro.cfg", MonoWavConfig());
+  const std::string path = folder.WriteFile("song.ktb", SilentPattern());
+  const ProgramRun run = folder.Run({path, "2"});
+  ASSERT_EQ(run.exit_code, 1);
+  const size_t created = run.out.rfind("\nCreated\n");
+  ASSERT_NE(created, std::string::npos) << run.out;
+  const std::string tail = run.out.substr(created);
+  EXPECT_NE(tail.find("..hopefully\n\nWarnings (all of them are in ktblog.txt):\n"
+                      "- Every drum is silent: none of the pattern's 3 hits could be placed\n"
+                      "- Drum 1: sample \"Samples\\gone.wav\" cannot be read"),
+            std::string::npos)
+      << tail;
+  EXPECT_NE(tail.find("- Drum 2: sample \"Samples\\also gone.wav\" cannot be read"), std::string::npos)
+      << tail;
+  for (size_t at = tail.find("\n- "); at != std::string::npos; at = tail.find("\n- ", at + 1)) {
+    EXPECT_LE(tail.find('\n', at + 1) - at - 1, 79u) << tail.substr(at);
+  }
+  const std::string log = folder.Log();
+  EXPECT_NE(log.find("\n\nWarnings:\n- Every drum is silent"), std::string::npos) << log;
+  // The log has each line whole; the screen one row a line.
+  EXPECT_NE(log.find("\n- Drum 2: sample \"Samples\\also gone.wav\" cannot be read (tried " + folder.dir() +
+                     "Samples/also gone.wav): "),
+            std::string::npos)
+      << log;
+}
+
+// What a user sees at the end in a real terminal (tmux): the summary, below
+// the closing lines, not erased by any status.
+TEST(SummaryTest, StaysOnARealTerminalScreen) {
+  ASSERT_EQ(std::system("command -v tmux >/dev/null"), 0)
+      << "tmux is needed for this test: apt-get install tmux (tools/prepare installs it)";
+  ProgramFolder folder;
+  folder.WriteFile("tamboro.cfg", MonoWavConfig());
+  folder.WriteFile("song.ktb", SilentPattern());
+  const std::string socket = folder.Path("tmux.sock");
+  const std::string tmux = "tmux -S '" + socket + "' ";
+  const std::string start = tmux + "new-session -d -x 80 -y 24 \"cd '" + folder.dir() +
+                            "' && ./tamboro song.ktb 2; echo RUN-ENDED; sleep 60\"";
+  ASSERT_EQ(std::system(start.c_str()), 0);
+  std::string screen;
+  for (int i = 0; i < 200 && screen.find("RUN-ENDED") == std::string::npos; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    screen.clear();
+    FILE* pane = popen((tmux + "capture-pane -p").c_str(), "r");
+    ASSERT_NE(pane, nullptr);
+    char line[512];
+    while (std::fgets(line, sizeof line, pane)) screen += line;
+    pclose(pane);
+  }
+  std::system((tmux + "kill-server 2>/dev/null").c_str());
+  ASSERT_NE(screen.find("RUN-ENDED"), std::string::npos) << screen;
+  const size_t created = screen.find("Created");
+  const size_t summary = screen.find("Warnings (all of them are in ktblog.txt):");
+  ASSERT_NE(created, std::string::npos) << screen;
+  ASSERT_NE(summary, std::string::npos) << screen;
+  EXPECT_LT(created, summary) << screen;
+  EXPECT_NE(screen.find("- Every drum is silent: none of the pattern's 3 hits could be placed"),
+            std::string::npos)
+      << screen;
+}
+
+}  // namespace
+}  // namespace tamboro
