@@ -274,8 +274,10 @@ TEST(DeliveryE2eFailureTest, EachFailureIsReportedAndTheMixKept) {
     const ProgramRun run = folder.Run({pattern, c.format});
     EXPECT_EQ(run.exit_code, 1) << c.name;
 
+    // The closing lines, then the summary when the run went on after a
+    // problem (here: a pattern without hits).
     const std::regex closing("\nFailed to create\n(" + folder.dir() + c.stem +
-                             "_[^\n]*)\n([^\n]*)$");
+                             "_[^\n]*)\n([^\n]*)(\n\nWarnings \\(all of them are in ktblog.txt\\):\n.*\n)?$");
     std::smatch m;
     ASSERT_TRUE(std::regex_search(run.out, m, closing)) << c.name << "\n" << Tail(run.out, 400);
     const std::string name = m[1];
@@ -289,7 +291,8 @@ TEST(DeliveryE2eFailureTest, EachFailureIsReportedAndTheMixKept) {
     EXPECT_NE(log.find("\nFailed to create\n" + name + "\n" + reason + "\nFinished on "),
               std::string::npos)
         << c.name << "\n" << log;
-    EXPECT_TRUE(std::regex_search(log, std::regex("\n\nOperations took [0-9.e+]+ seconds$"))) << log;
+    EXPECT_TRUE(std::regex_search(log, std::regex("\n\nOperations took [0-9.e+]+ seconds(\n\nWarnings:\n.*\n)?$")))
+        << log;
     EXPECT_FALSE(folder.Exists(name.substr(folder.dir().size()))) << c.name;
 
     EXPECT_EQ(folder.Exists("final.wav"), c.mix_kept) << c.name;

@@ -122,11 +122,16 @@ bool PrepareCanvasAndSamples(RenderJob& job, RenderEnv& env, PreparedSamples& sa
     const CommandResult converted = env.runner.Run(convert);
     samples.ready[slot] = converted.ok;
     if (!converted.ok) {
-      Warn(env,
-           WithReason(SampleOwner(job, slot) + " \"" + name + "\" cannot be read (tried " +
-                          std::get<SoundRun>(convert.operation).inputs[0].path + ")",
-                      converted.error) +
-               "; its hits are left out");
+      const std::string problem =
+          WithReason(SampleOwner(job, slot) + " \"" + name + "\" cannot be read (tried " +
+                         std::get<SoundRun>(convert.operation).inputs[0].path + ")",
+                     converted.error);
+      // Only a drum with hits loses anything; for the others the log is enough.
+      if (HitsOf(body, drum).empty()) {
+        LogLine(env.log, problem + "; the drum has no hits");
+      } else {
+        Warn(env, problem + "; its hits are left out");
+      }
     }
   }
   return true;

@@ -18,6 +18,7 @@ namespace {
 constexpr double kMonoTrackVolume = .7;
 // Every track enters the mix at this volume.
 constexpr double kMixVolume = .60;
+constexpr char kNothingToMix[] = "no drum has a track with hits to mix";
 // The mix's reverb, as "reverb 60 50 100 100" asks for it.
 constexpr ReverbSettings kMixReverb = {60, 50, 100, 100};
 
@@ -79,18 +80,22 @@ bool MixDownAndCleanUp(const RenderJob& job, RenderEnv& env) {
   mix.output = MixFile(dir);
   for (int n = 0; n < drums; ++n) {
     if (job.body.hits[n].empty() || !converted[n]) continue;
-    line += " -v .60 " + Quoted(TrackWavFile(dir, n));
+    line.append(" -v .60 ").append(Quoted(TrackWavFile(dir, n)));
     mix.inputs.push_back({TrackWavFile(dir, n), kMixVolume});
   }
-  line += " " + Quoted(MixFile(dir));
+  line.append(" ").append(Quoted(MixFile(dir)));
   if (job.settings.reverb != 0) {
-    line += " reverb 60 50 100 100";
+    line.append(" reverb 60 50 100 100");
     mix.effects.push_back(ReverbEffect{kMixReverb});
   }
+  const bool nothing_to_mix = mix.inputs.empty();
   const CommandResult mixed = env.runner.Run({line, std::move(mix)});
   if (!mixed.ok) {
-    Warn(env,
-         "Mixing down failed" + (mixed.error.empty() ? std::string() : ": " + mixed.error));
+    // Without a track the tool's own words would only puzzle.
+    std::string message = "Mixing down failed";
+    const std::string reason = nothing_to_mix ? std::string(kNothingToMix) : mixed.error;
+    if (!reason.empty()) message += ": " + reason;
+    Warn(env, message);
   }
 
   for (int n = 0; n < drums; ++n) Remove(env, TrackWavFile(dir, n));

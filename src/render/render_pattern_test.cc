@@ -84,7 +84,7 @@ TEST(RenderPatternTest, FailedMixIsReportedAsFailureNotSuccess) {
   const RenderOutcome outcome = RenderPattern(job, stage.env);
   EXPECT_FALSE(outcome.mixed);
   EXPECT_FALSE(outcome.delivered);
-  EXPECT_NE(stage.log.str().find("Mixing down failed: no input files\n"), std::string::npos);
+  EXPECT_NE(stage.log.str().find("Mixing down failed: no drum has a track with hits to mix\n"), std::string::npos);
   EXPECT_EQ(stage.log.str().find("Created"), std::string::npos);
   EXPECT_NE(stage.log.str().find("Failed to create"), std::string::npos);
 }

@@ -566,7 +566,7 @@ TEST_F(RenderPlanTest, MixdownWithoutHitsFailsLikeAnyLine) {
     job.settings.reverb = reverb;
     EXPECT_FALSE(MixDownAndCleanUp(job, env.env));
     EXPECT_EQ(run.lines().at(5), mix);
-    EXPECT_EQ(env.log.str(), "Mixing down failed: no input files\n");
+    EXPECT_EQ(env.log.str(), "Mixing down failed: no drum has a track with hits to mix\n");
   }
 }
 
