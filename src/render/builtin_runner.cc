@@ -75,6 +75,7 @@ class EffectApplier {
 CommandResult BuiltinRunner::Run(const Command& command) {
   std::string error;
   int64_t clipped = 0;
+  int64_t frames = CommandResult::kFramesNotTold;
   bool ok = false;
   try {
     const Operation& op = command.operation;
@@ -83,7 +84,7 @@ CommandResult BuiltinRunner::Run(const Command& command) {
     } else if (const auto* del = std::get_if<DeleteFile>(&op)) {
       ok = work_dir_.Remove(del->path, &error);
     } else {
-      ok = RunSound(std::get<SoundRun>(op), &clipped, &error);
+      ok = RunSound(std::get<SoundRun>(op), &clipped, &frames, &error);
     }
   } catch (const std::bad_alloc&) {
     ok = false;
@@ -93,11 +94,12 @@ CommandResult BuiltinRunner::Run(const Command& command) {
     ok = false;
     error = e.what();
   }
-  if (ok) return CommandResult::Success(clipped);
+  if (ok) return CommandResult::Success(clipped, frames);
   return CommandResult::Failure(error + " (line: " + command.line + ")");
 }
 
-bool BuiltinRunner::RunSound(const SoundRun& run, int64_t* clipped, std::string* error) {
+bool BuiltinRunner::RunSound(const SoundRun& run, int64_t* clipped, int64_t* frames,
+                             std::string* error) {
   if (run.inputs.empty()) {
     *error = "no input to read";
     return false;
@@ -148,7 +150,9 @@ bool BuiltinRunner::RunSound(const SoundRun& run, int64_t* clipped, std::string*
     if (!Resample(clip, run.rate, &resampled, error)) return false;
     clip = std::move(resampled);
   }
-  return work_dir_.WriteClip(run.output, clip, clipped, error);
+  if (!work_dir_.WriteClip(run.output, clip, clipped, error)) return false;
+  *frames = clip.frames();
+  return true;
 }
 
 }  // namespace tamboro

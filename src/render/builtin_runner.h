@@ -20,11 +20,12 @@ class BuiltinRunner : public CommandRunner {
   explicit BuiltinRunner(WorkDir& work_dir) : work_dir_(work_dir) {}
 
   // A failed step leaves its output as it was; running out of memory is
-  // reported as that, naming the file that was being made.
+  // reported as that, naming the file that was being made. A sound step
+  // tells the length of what it wrote.
   CommandResult Run(const Command& command) override;
 
  private:
-  bool RunSound(const SoundRun& run, int64_t* clipped, std::string* error);
+  bool RunSound(const SoundRun& run, int64_t* clipped, int64_t* frames, std::string* error);
 
   WorkDir& work_dir_;
 };

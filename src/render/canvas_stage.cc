@@ -122,11 +122,16 @@ bool PrepareCanvasAndSamples(RenderJob& job, RenderEnv& env, PreparedSamples& sa
     std::string path, problem;
     if (SamplePath(dir, name, &path, &problem)) {
       const CommandResult converted = env.runner.Run(ConvertSample(dir, name, path, slot));
-      if (converted.ok) {
+      // Only the runner knows how long the converted sample is; without a
+      // word here, a sample that holds no sound would leave its drum silent.
+      if (!converted.ok) {
+        problem = converted.error;
+      } else if (converted.frames == 0) {
+        problem = "it holds no sound";
+      } else {
         samples.ready[slot] = true;
         continue;
       }
-      problem = converted.error;
     }
     Warn(env.screen, env.log,
          WithReason(SampleOwner(job, slot) + " \"" + name + "\" cannot be read (tried " + path + ")",
