@@ -106,7 +106,8 @@ bool DecodeAudioBytes(std::shared_ptr<const std::string> bytes, const std::strin
   SF_INFO info{};
   SNDFILE* sf = sf_open_virtual(&io, SFM_READ, &info, &file);
   if (!sf) {
-    *error = "cannot read \"" + name + "\": " + (file.bytes->empty() ? kEmptyFile : sf_strerror(nullptr));
+    *error = "cannot read \"" + name + "\": " +
+             (file.bytes->empty() ? kEmptyFile : sf_strerror(nullptr));
     return false;
   }
   return ReadAll(sf, info, name, clip, error);
