@@ -36,9 +36,8 @@ using testing::KtbBuilder;
 
 constexpr int kTimeoutSeconds = 5;
 
-// 8820 frames of a decaying tone, mono 16-bit WAV: 0.2 s at 44100 Hz.
-std::string ToneWav(uint32_t rate = 44100) {
-  constexpr uint32_t kFrames = 8820;
+// A decaying tone, mono 16-bit WAV: by default 0.2 s at 44100 Hz.
+std::string ToneWav(uint32_t rate = 44100, uint32_t frames = 8820) {
   std::string wav;
   auto u32 = [&wav](uint32_t v) { testing::AppendU32(wav, v); };
   auto u16 = [&wav](uint16_t v) {
@@ -46,7 +45,7 @@ std::string ToneWav(uint32_t rate = 44100) {
     wav.push_back(static_cast<char>(v >> 8));
   };
   wav += "RIFF";
-  u32(36 + 2 * kFrames);
+  u32(36 + 2 * frames);
   wav += "WAVEfmt ";
   u32(16);
   u16(1);
@@ -56,8 +55,8 @@ std::string ToneWav(uint32_t rate = 44100) {
   u16(2);
   u16(16);
   wav += "data";
-  u32(2 * kFrames);
-  for (uint32_t i = 0; i < kFrames; ++i) {
+  u32(2 * frames);
+  for (uint32_t i = 0; i < frames; ++i) {
     const double t = static_cast<double>(i);
     const double x = std::sin(2 * std::numbers::pi * 440 * t / 44100.0) * std::exp(-t / 2000.0);
     u16(static_cast<uint16_t>(static_cast<int16_t>(x * 20000)));
@@ -190,6 +189,29 @@ std::vector<HostileCase> HostileCases() {
            },
        .outcome = Outcome::kDelivered,
        .says = {"Samples\\gone.wav", "Samples\\junk.wav", "cannot be read", "Created"}},
+      {.name = "SampleIsAFolderAnEmptyFileOrWithoutSound",  // each said, not a silent drum
+       .setup =
+           [](ProgramFolder& f) {
+             fs::create_directories(f.Path("Samples/folder.wav"));
+             f.WriteFile("Samples/empty.wav", "");
+             f.WriteFile("Samples/none.wav", ToneWav(44100, 0));
+             return PatternRun(f, KtbBuilder::NewLayout()
+                                      .Sample(0, "Samples\\tone.wav")
+                                      .Sample(2, "Samples\\folder.wav")
+                                      .Sample(4, "Samples\\empty.wav")
+                                      .Sample(6, "Samples\\none.wav")
+                                      .Hits(0, {0})
+                                      .Hits(1, {100})
+                                      .Hits(2, {200})
+                                      .Hits(3, {300})
+                                      .Build());
+           },
+       .outcome = Outcome::kDelivered,
+       .says = {"Drum 2: sample \"Samples\\folder.wav\" cannot be read",
+                "it is a folder, not a sound file",
+                "Drum 3: sample \"Samples\\empty.wav\" cannot be read", "the file is empty",
+                "Drum 4: sample \"Samples\\none.wav\" cannot be read (tried ",
+                "none.wav): it holds no sound; its hits are left out", "Created"}},
       {.name = "SampleAtThreeHertz",  // would be 36 minutes of sound at 44100 Hz
        .setup =
            [](ProgramFolder& f) {

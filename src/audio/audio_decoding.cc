@@ -1,6 +1,7 @@
 #include "audio/audio_decoding.h"
 
 #include <sndfile.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
@@ -10,6 +11,9 @@ namespace tamboro {
 namespace {
 
 constexpr int kMaxChannels = 64;
+
+// Said instead of the decoder's "unknown format", which an empty file is not.
+constexpr const char* kEmptyFile = "the file is empty";
 
 struct MemoryFile {
   std::shared_ptr<const std::string> bytes;
@@ -86,7 +90,10 @@ bool ReadAudioFile(const std::string& path, Clip* clip, std::string* error) {
   SF_INFO info{};
   SNDFILE* sf = sf_open(path.c_str(), SFM_READ, &info);
   if (!sf) {
-    *error = "cannot read \"" + path + "\": " + sf_strerror(nullptr);
+    const std::string why = sf_strerror(nullptr);
+    struct stat st;
+    const bool empty = ::stat(path.c_str(), &st) == 0 && st.st_size == 0;
+    *error = "cannot read \"" + path + "\": " + (empty ? kEmptyFile : why);
     return false;
   }
   return ReadAll(sf, info, path, clip, error);
@@ -99,7 +106,8 @@ bool DecodeAudioBytes(std::shared_ptr<const std::string> bytes, const std::strin
   SF_INFO info{};
   SNDFILE* sf = sf_open_virtual(&io, SFM_READ, &info, &file);
   if (!sf) {
-    *error = "cannot read \"" + name + "\": " + sf_strerror(nullptr);
+    *error = "cannot read \"" + name + "\": " +
+             (file.bytes->empty() ? kEmptyFile : sf_strerror(nullptr));
     return false;
   }
   return ReadAll(sf, info, name, clip, error);

@@ -19,6 +19,11 @@ bool IsRegularFile(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool IsFolder(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 }  // namespace
 
 bool DiskWorkDir::Exists(const std::string& path) const { return IsRegularFile(path); }
@@ -40,7 +45,9 @@ bool DiskWorkDir::Persist(const std::string& path, int64_t* clipped, std::string
 
 bool DiskWorkDir::ReadClip(const std::string& path, Clip* clip, std::string* error) {
   if (!IsRegularFile(path)) {
-    *error = "no such file: \"" + path + "\"";
+    // A folder is most often a sample's name given to its folder by mistake.
+    *error = IsFolder(path) ? "cannot read \"" + path + "\": it is a folder, not a sound file"
+                            : "no such file: \"" + path + "\"";
     return false;
   }
   return ReadAudioFile(path, clip, error);

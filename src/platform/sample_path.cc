@@ -4,32 +4,38 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cctype>
+#include <optional>
 #include <vector>
+
+#include "platform/text_converter.h"
+#include "platform/unicode_text.h"
 
 namespace tamboro {
 namespace {
+
+// Windows' separator read as ours.
+std::string Slashed(std::string name) {
+  std::replace(name.begin(), name.end(), '\\', '/');
+  return name;
+}
 
 bool Exists(const std::string& path) {
   struct stat st;
   return ::lstat(path.c_str(), &st) == 0;
 }
 
-bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-           return std::tolower(x) == std::tolower(y);
-         });
-}
-
 // The entry of `dir` whose name equals `name` but for case; the first in
 // name order, so the choice does not depend on the directory's order.
-bool FindIgnoringCase(const std::string& dir, const std::string& name, std::string* found) {
+// Entries that are not UTF-8 match nothing: the name always is.
+bool FindIgnoringCase(UnicodeText& text, const std::string& dir, const std::string& name,
+                      std::string* found) {
+  std::u32string wanted, folded;
+  if (!text.FoldCase(name, &wanted)) return false;
   DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
   if (!d) return false;
   std::vector<std::string> matches;
   while (const dirent* e = ::readdir(d)) {
-    if (EqualsIgnoringCase(e->d_name, name)) matches.emplace_back(e->d_name);
+    if (text.FoldCase(e->d_name, &folded) && folded == wanted) matches.emplace_back(e->d_name);
   }
   ::closedir(d);
   if (matches.empty()) return false;
@@ -37,12 +43,35 @@ bool FindIgnoringCase(const std::string& dir, const std::string& name, std::stri
   return true;
 }
 
+// The name as UTF-8: as it is when it is valid UTF-8 (bytes that are valid
+// both ways are far likelier UTF-8), otherwise read as Windows-1252, the
+// code page the Windows program wrote.
+bool AsUtf8(UnicodeText& text, const std::string& name, std::string* utf8, std::string* error) {
+  std::u32string code_points;
+  if (text.Decode(name, &code_points)) {
+    *utf8 = name;
+    return true;
+  }
+  std::optional<TextConverter> code_page = TextConverter::Open("UTF-8", "WINDOWS-1252", error);
+  if (!code_page) return false;
+  if (!code_page->Convert(name, utf8, error)) {
+    *error = "the name is not UTF-8, and " + *error;
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
-std::string SamplePath(const std::string& dir, const std::string& name) {
-  std::string posix = name;
-  std::replace(posix.begin(), posix.end(), '\\', '/');
-  if (posix.empty() || Exists(dir + posix)) return dir + posix;
+bool SamplePath(const std::string& dir, const std::string& name, std::string* path,
+                std::string* error) {
+  *path = dir + Slashed(name);  // what was tried, should the name not be read
+  std::optional<UnicodeText> text = UnicodeText::Open(error);
+  std::string utf8;
+  if (!text || !AsUtf8(*text, name, &utf8, error)) return false;
+  const std::string posix = Slashed(utf8);
+  *path = dir + posix;
+  if (posix.empty() || Exists(*path)) return true;
 
   // Walk the name's components; `resolved` names something that exists
   // until the first component that matches nothing.
@@ -62,7 +91,7 @@ std::string SamplePath(const std::string& dir, const std::string& name) {
       std::string candidate = resolved + part;
       std::string found;
       if (matching && part != "." && part != ".." && !Exists(candidate) &&
-          FindIgnoringCase(resolved, part, &found)) {
+          FindIgnoringCase(*text, resolved, part, &found)) {
         candidate = resolved + found;
       } else if (matching && !Exists(candidate)) {
         matching = false;
@@ -72,7 +101,8 @@ std::string SamplePath(const std::string& dir, const std::string& name) {
     if (!last) resolved += '/';
     pos = slash + 1;
   }
-  return resolved;
+  *path = resolved;
+  return true;
 }
 
 }  // namespace tamboro

@@ -78,6 +78,7 @@ CommandResult BuiltinRunner::Run(const Command& command) {
   ThrowIfInterrupted();
   std::string error;
   int64_t clipped = 0;
+  int64_t frames = CommandResult::kFramesNotTold;
   bool ok = false;
   try {
     const Operation& op = command.operation;
@@ -86,7 +87,7 @@ CommandResult BuiltinRunner::Run(const Command& command) {
     } else if (const auto* del = std::get_if<DeleteFile>(&op)) {
       ok = work_dir_.Remove(del->path, &error);
     } else {
-      ok = RunSound(std::get<SoundRun>(op), &clipped, &error);
+      ok = RunSound(std::get<SoundRun>(op), &clipped, &frames, &error);
     }
   } catch (const std::bad_alloc&) {
     ok = false;
@@ -96,12 +97,13 @@ CommandResult BuiltinRunner::Run(const Command& command) {
     ok = false;
     error = e.what();
   }
-  if (ok) return CommandResult::Success(clipped);
+  if (ok) return CommandResult::Success(clipped, frames);
   // The reason names the files involved; the line itself is for the record.
   return CommandResult::Failure(error);
 }
 
-bool BuiltinRunner::RunSound(const SoundRun& run, int64_t* clipped, std::string* error) {
+bool BuiltinRunner::RunSound(const SoundRun& run, int64_t* clipped, int64_t* frames,
+                             std::string* error) {
   if (run.inputs.empty()) {
     *error = "no input to read";
     return false;
@@ -152,7 +154,9 @@ bool BuiltinRunner::RunSound(const SoundRun& run, int64_t* clipped, std::string*
     if (!Resample(clip, run.rate, &resampled, error)) return false;
     clip = std::move(resampled);
   }
-  return work_dir_.WriteClip(run.output, clip, clipped, error);
+  if (!work_dir_.WriteClip(run.output, clip, clipped, error)) return false;
+  *frames = clip.frames();
+  return true;
 }
 
 }  // namespace tamboro

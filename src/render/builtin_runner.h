@@ -20,12 +20,13 @@ class BuiltinRunner : public CommandRunner {
   explicit BuiltinRunner(WorkDir& work_dir) : work_dir_(work_dir) {}
 
   // A failed step leaves its output as it was; running out of memory is
-  // reported as that, naming the file that was being made. Throws
-  // Interrupted when a signal was caught.
+  // reported as that, naming the file that was being made. A sound step
+  // tells the length of what it wrote. Throws Interrupted when a signal was
+  // caught.
   CommandResult Run(const Command& command) override;
 
  private:
-  bool RunSound(const SoundRun& run, int64_t* clipped, std::string* error);
+  bool RunSound(const SoundRun& run, int64_t* clipped, int64_t* frames, std::string* error);
 
   WorkDir& work_dir_;
 };

@@ -68,11 +68,12 @@ Command LengthenCanvas(const std::string& dir) {
 }
 
 // The sample as one channel at 44100 Hz. The line names it as the pattern
-// does; the operation reads the file that name means on this system.
-Command ConvertSample(const std::string& dir, const std::string& name, int slot) {
+// does; the operation reads `path`, the file that name means on this system.
+Command ConvertSample(const std::string& dir, const std::string& name, const std::string& path,
+                      int slot) {
   constexpr int kTrackRate = 44100;
   SoundRun run;
-  run.inputs = {{SamplePath(dir, name), std::nullopt}};
+  run.inputs = {{path, std::nullopt}};
   run.channels = 1;
   run.rate = kTrackRate;
   run.output = SampleFile(dir, slot);
@@ -118,20 +119,28 @@ bool PrepareCanvasAndSamples(RenderJob& job, RenderEnv& env, PreparedSamples& sa
     }
     if (body.sample_present[slot] == 0) continue;
     const std::string& name = body.samples[slot];
-    const Command convert = ConvertSample(dir, name, slot);
-    const CommandResult converted = env.runner.Run(convert);
-    samples.ready[slot] = converted.ok;
-    if (!converted.ok) {
-      const std::string problem =
-          WithReason(SampleOwner(job, slot) + " \"" + name + "\" cannot be read (tried " +
-                         std::get<SoundRun>(convert.operation).inputs[0].path + ")",
-                     converted.error);
-      // Only a drum with hits loses anything; for the others the log is enough.
-      if (HitsOf(body, drum).empty()) {
-        LogLine(env.log, problem + "; the drum has no hits");
+    std::string path, problem;
+    if (SamplePath(dir, name, &path, &problem)) {
+      const CommandResult converted = env.runner.Run(ConvertSample(dir, name, path, slot));
+      // Only the runner knows how long the converted sample is; without a
+      // word here, a sample that holds no sound would leave its drum silent.
+      if (!converted.ok) {
+        problem = converted.error;
+      } else if (converted.frames == 0) {
+        problem = "it holds no sound";
       } else {
-        Warn(env, problem + "; its hits are left out");
+        samples.ready[slot] = true;
+        continue;
       }
+    }
+    const std::string unreadable =
+        WithReason(SampleOwner(job, slot) + " \"" + name + "\" cannot be read (tried " + path + ")",
+                   problem);
+    // Only a drum with hits loses anything; for the others the log is enough.
+    if (HitsOf(body, drum).empty()) {
+      LogLine(env.log, unreadable + "; the drum has no hits");
+    } else {
+      Warn(env, unreadable + "; its hits are left out");
     }
   }
   return true;

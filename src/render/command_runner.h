@@ -11,12 +11,17 @@
 namespace tamboro {
 
 struct [[nodiscard]] CommandResult {
+  static constexpr int64_t kFramesNotTold = -1;
+
   bool ok = true;
   std::string error;     // why the step failed; empty when ok
   int64_t clipped = 0;   // samples clipped when the step wrote a 16-bit file
+  int64_t frames = kFramesNotTold;  // the length of the sound the step wrote, if told
 
-  static CommandResult Success(int64_t clipped = 0) { return {true, {}, clipped}; }
-  static CommandResult Failure(std::string why) { return {false, std::move(why), 0}; }
+  static CommandResult Success(int64_t clipped = 0, int64_t frames = kFramesNotTold) {
+    return {true, {}, clipped, frames};
+  }
+  static CommandResult Failure(std::string why) { return {false, std::move(why), 0, kFramesNotTold}; }
 };
 
 class CommandRunner {

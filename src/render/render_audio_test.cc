@@ -384,6 +384,19 @@ TEST_F(RenderAudioTest, LongFolderAndSampleNamesWork) {
   EXPECT_EQ(Differences(RenderBuiltin(p, subfolder), ExpectedMix(p), 1), "");
 }
 
+// A pattern written on Windows: names in its code page and in another case
+// than the files, which carry UTF-8 names.
+TEST_F(RenderAudioTest, WindowsNamesFindTheirSamples) {
+  Pattern on_disk = NormalMono();
+  on_disk.sample_files[0].first = on_disk.job.body.samples[0] = "Samples\\B\u00e4ss drum \u00fc.wav";
+  on_disk.sample_files[1].first = on_disk.job.body.samples[2] = "Samples\\H\u00e4t.wav";
+  Pattern windows = on_disk;
+  windows.job.body.samples[0] = "SAMPLES\\B\xc4SS DRUM \xdc.WAV";
+  windows.job.body.samples[2] = "samples\\h\xe4t.wav";
+  EXPECT_EQ(Differences(RenderBuiltin(windows), ExpectedMix(on_disk), 1), "");
+  EXPECT_EQ(last_log_.find("annot"), std::string::npos) << last_log_;
+}
+
 Pattern ReverbMono() {
   Pattern p = NormalMono();
   p.job.settings.reverb = 1;

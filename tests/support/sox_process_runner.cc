@@ -27,8 +27,13 @@ std::string Lower(std::string s) {
 }
 
 // A path of a line as the pattern's Windows names write it: '\' as a
-// separator, case ignored where the exact name does not exist.
-std::string LookUpPath(const std::string& path) { return SamplePath("", path); }
+// separator, the Windows code page, case ignored where the exact name does
+// not exist. A name that cannot be read so is passed on as written, and
+// the sound tool says that it cannot open it.
+std::string LookUpPath(const std::string& path) {
+  std::string found, unread;
+  return SamplePath("", path, &found, &unread) ? found : path;
+}
 
 std::string Number(double v) {
   char text[64];
