@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "render/output_name.h"
@@ -84,6 +88,55 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"IntWhileEncodingMp3", SIGINT, "1", ".mp3", "lame_enc Engine"},
                       Case{"TermWhileEncodingMp3", SIGTERM, "1", ".mp3", "Done: "}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Ctrl-C in a real terminal (tmux): the shell gets its prompt back on a line
+// of its own, with the status of SIGINT, and the terminal is usable.
+TEST(InterruptTerminalTest, CtrlCGivesTheShellAlineOfItsOwnAndTheSignalStatus) {
+  ASSERT_EQ(std::system("command -v tmux >/dev/null"), 0)
+      << "tmux is needed for this test: apt-get install tmux (tools/prepare installs it)";
+  ProgramFolder folder;
+  folder.WriteFile("Samples/kick.wav", testing::WavBytes(testing::DecayingClick()));
+  folder.WriteFile("song.ktb", LongPattern());
+  const std::string tmux = "tmux -S '" + folder.Path("tmux.sock") + "' ";
+  // The status goes right after whatever the program left on its line.
+  // The shell itself lives on through Ctrl-C (a trap), as an interactive one
+  // does; its children get the default action.
+  const std::string start = tmux + "new-session -d -x 80 -y 24 \"bash -c 'trap true INT; cd \\\"" +
+                            folder.dir() + "\\\" && ./tamboro song.ktb 1; printf STATUS=%s \\$?; sleep 60'\"";
+  ASSERT_EQ(std::system(start.c_str()), 0);
+  auto capture = [&] {
+    std::string screen;
+    FILE* pane = popen((tmux + "capture-pane -p").c_str(), "r");
+    if (pane == nullptr) return screen;
+    char line[512];
+    while (std::fgets(line, sizeof line, pane)) screen += line;
+    pclose(pane);
+    return screen;
+  };
+  std::string screen;
+  for (int i = 0; i < 400 && screen.find("Done: ") == std::string::npos; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    screen = capture();
+  }
+  ASSERT_NE(screen.find("Done: "), std::string::npos) << "never started encoding\n" << screen;
+  ASSERT_EQ(std::system((tmux + "send-keys C-c").c_str()), 0);
+  for (int i = 0; i < 200 && screen.find("STATUS=") == std::string::npos; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    screen = capture();
+  }
+  std::system((tmux + "kill-server 2>/dev/null").c_str());
+  // The status stands alone on its line: nothing the program wrote is left
+  // beside it.
+  const size_t status = screen.find("\nSTATUS=");
+  ASSERT_NE(status, std::string::npos) << screen;
+  const std::string line = screen.substr(status + 1, screen.find('\n', status + 1) - status - 1);
+  EXPECT_EQ(line.substr(0, line.find_last_not_of(' ') + 1), "STATUS=130") << screen;
+  EXPECT_TRUE(folder.Log().ends_with("\nInterrupted\n"));
+  for (const std::string& file : folder.Files()) {
+    EXPECT_EQ(file.find(".tamboro-"), std::string::npos) << file;
+    EXPECT_EQ(file.find(".mp3"), std::string::npos) << file;
+  }
+}
 
 }  // namespace
 }  // namespace tamboro
