@@ -215,34 +215,41 @@ TEST(DeliveryE2ePathTest, OutputLandsWhereTheClosingLinesSay) {
 
 // Status text that cannot be written (the reader of a pipe went away, or a
 // full disk) is dropped; the conversion goes on and delivers.
-TEST(DeliveryE2eOutputTest, StatusIntoAClosedPipeStillDelivers) {
-  ProgramFolder folder;
-  folder.WriteFile("tamboro.cfg", Config(1, 1));
-  folder.WriteFile("Samples/kick.wav", testing::WavBytes(testing::DecayingClick()));
-  const std::string pattern = folder.WriteFile("song.ktb", Pattern());
-  // Standard output is a pipe whose reader is gone before the first line.
-  int pipe_fds[2];
-  ASSERT_EQ(pipe(pipe_fds), 0);
-  close(pipe_fds[0]);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], 1);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addchdir_np(&actions, folder.dir().c_str());
-  const std::string binary = folder.Binary();
-  std::vector<char*> argv = {const_cast<char*>(binary.c_str()), const_cast<char*>(pattern.c_str()),
-                             const_cast<char*>("2"), nullptr};
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ), 0);
-  posix_spawn_file_actions_destroy(&actions);
-  close(pipe_fds[1]);
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-  EXPECT_EQ(WEXITSTATUS(status), 1);
-  const std::string output = Output(folder, "song", ".wav");
-  ASSERT_NE(output, "");
-  EXPECT_EQ(Onsets(ReadAudio(folder.Path(output))).size(), kHitsMs.size());
+TEST(DeliveryE2eOutputTest, StatusIntoAClosedPipeOrAFullDiskStillDelivers) {
+  for (const bool full_disk : {false, true}) {
+    SCOPED_TRACE(full_disk ? "standard output on a full disk" : "standard output a closed pipe");
+    ProgramFolder folder;
+    folder.WriteFile("tamboro.cfg", Config(1, 1));
+    folder.WriteFile("Samples/kick.wav", testing::WavBytes(testing::DecayingClick()));
+    const std::string pattern = folder.WriteFile("song.ktb", Pattern());
+    // A pipe whose reader is gone before the first line, or /dev/full.
+    int pipe_fds[2];
+    ASSERT_EQ(pipe(pipe_fds), 0);
+    close(pipe_fds[0]);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (full_disk) {
+      posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0);
+    } else {
+      posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], 1);
+    }
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.dir().c_str());
+    const std::string binary = folder.Binary();
+    std::vector<char*> argv = {const_cast<char*>(binary.c_str()), const_cast<char*>(pattern.c_str()),
+                               const_cast<char*>("2"), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipe_fds[1]);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    const std::string output = Output(folder, "song", ".wav");
+    ASSERT_NE(output, "");
+    EXPECT_EQ(Onsets(ReadAudio(folder.Path(output))).size(), kHitsMs.size());
+  }
 }
 
 TEST(DeliveryE2eFailureTest, EachFailureIsReportedAndTheMixKept) {
