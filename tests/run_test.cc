@@ -23,7 +23,7 @@ const std::string kBanner = " TAMBORO v.97a  Conversion Tool for Orvaldis Thumpb
 const std::string kUsage =
     "TAMBORO v.97a\n"
     "Please drop KTB file on TAMBORO or use commandline:\n"
-    "  USAGE:  tamboro.exe <KTB File> <format> <drumtype>\n"
+    "  USAGE:  tamboro <KTB File> <format> <drumtype>\n"
     "    options:\n"
     "    Format\n"
     "     1=create mp3\n"
@@ -32,7 +32,7 @@ const std::string kUsage =
     "    Drumtype: 0(360)  1(PS2/PS3)\n"
     "  *You may also set these in the config file\n"
     "    tamboro.cfg and the settings will be loaded\n"
-    "Example:  tamboro myktb.ktb 1 2\n"
+    "Example:  tamboro myktb.ktb 2 1\n"
     "   Will output a wav file for the PS3.  Setting Drumtype is only necessary for\n"
     " KTBs created with Thumpbox 1.19 and below\n"
     "<Press Enter to exit>";

@@ -23,7 +23,7 @@ constexpr char kNotKtb[] = "Not a .KTB FILE";
 // log, then the wait for Enter.
 void StopOnLoadProblem(const std::string& problem, std::ostream& log, RunEnv& env) {
   env.screen.ClearStatusArea();
-  env.screen.Write(problem + "\n");
+  env.screen.WriteAlways(problem + "\n");
   log << problem << '\n';
   WaitForEnter(env.screen, env.input);
 }
@@ -43,7 +43,7 @@ RenderJob MakeRenderJob(RunState& state) {
 std::optional<RenderOutcome> Run(const std::vector<std::string>& args, RunEnv& env) {
   Screen& screen = env.screen;
   if (args.empty()) {
-    ShowUsage(screen, env.input);
+    ShowUsage(screen, env.input, env.program_name);
     return std::nullopt;
   }
   RunState state;
@@ -62,7 +62,7 @@ std::optional<RenderOutcome> Run(const std::vector<std::string>& args, RunEnv& e
   }
   if (!log.is_open()) {
     screen.ClearStatusArea();
-    screen.Write("Error opening log file");
+    screen.WriteAlways("Error opening log file");
     WaitForEnter(screen, env.input);
     return std::nullopt;
   }
@@ -79,7 +79,7 @@ std::optional<RenderOutcome> Run(const std::vector<std::string>& args, RunEnv& e
   HeaderResult header = ReadPatternHeader(pattern_path, log, env.clock);
   if (header.status == LoadStatus::kCannotOpen) {
     screen.ClearStatusArea();
-    screen.Write("Error opening KTB file");
+    screen.WriteAlways("Error opening KTB file");
     WaitForEnter(screen, env.input);
     return std::nullopt;
   }
@@ -95,24 +95,24 @@ std::optional<RenderOutcome> Run(const std::vector<std::string>& args, RunEnv& e
       break;
     case ExtensionCheck::kRejectedOnConsole:
       screen.ClearStatusArea();
-      screen.Write(std::string("\n") + kNotKtb);
+      screen.WriteAlways(std::string("\n") + kNotKtb);
       [[fallthrough]];
     case ExtensionCheck::kRejectedInLog:
       log << '\n' << kNotKtb;
       log.close();
-      ShowUsage(screen, env.input);
+      ShowUsage(screen, env.input, env.program_name);
       return std::nullopt;
   }
 
   const bool has_drum_type = state.args.size() == 3;
   if (!ReadConfigFile(state.program_dir + "tamboro.cfg", state.header.new_layout, has_drum_type,
                       state.settings, log, screen)) {
-    ShowUsage(screen, env.input);
+    ShowUsage(screen, env.input, env.program_name);
     return std::nullopt;
   }
   ApplyOverrides(state.args, state.settings, log);
   if (state.args.size() > 3 || state.settings.drum_type_error) {
-    ShowUsage(screen, env.input);
+    ShowUsage(screen, env.input, env.program_name);
     return std::nullopt;
   }
 

@@ -23,6 +23,7 @@ struct RunEnv {
   Clock& clock;
   std::string program_dir;   // holds the log, the configuration and the template; ends in '/'
   RenderFunction render;
+  std::string program_name = "tamboro";  // as it was called, for the usage screen
 };
 
 // The program's exit status, whatever happened: the run has always ended
@@ -33,8 +34,8 @@ inline constexpr int kExitStatus = 1;
 // outcome, or none when the run stopped before rendering.
 std::optional<RenderOutcome> Run(const std::vector<std::string>& args, RunEnv& env);
 
-// The program's entry: the real console, clock, program folder and
-// renderer. Returns kExitStatus.
+// The program's entry: the options, then the real console, clock, program
+// folder and renderer. Returns kExitStatus (0 for --help and --version).
 int RunMain(int argc, char** argv);
 
 }  // namespace tamboro

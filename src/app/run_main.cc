@@ -1,8 +1,11 @@
 // The real environment of a run: the console, the system clock, the folder
 // of the executable and the built-in audio tools.
+#include <cstdio>
 #include <exception>
 #include <iostream>
+#include <memory>
 
+#include "app/options.h"
 #include "app/run.h"
 #include "audio/memory_work_dir.h"
 #include "console/console_writer.h"
@@ -18,26 +21,55 @@
 
 namespace tamboro {
 
+namespace {
+
+// The name the program was called by, without its folder.
+std::string ProgramName(const char* argv0) {
+  const std::string name = argv0 != nullptr && *argv0 != '\0' ? argv0 : "tamboro";
+  const size_t slash = name.rfind('/');
+  return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+}  // namespace
+
 int RunMain(int argc, char** argv) {
+  const std::string program = ProgramName(argc > 0 ? argv[0] : nullptr);
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+  ParsedArguments parsed;
+  std::string error;
+  if (!ParseArguments(args, &parsed, &error)) {
+    std::cerr << program << ": " << error << "\nTry '" << program << " --help'.\n";
+    return kExitStatus;
+  }
+  const Options& options = parsed.options;
+  if (options.help || options.version) {
+    std::cout << (options.help ? HelpText(program) : VersionText()) << std::flush;
+    return std::cout ? 0 : kExitStatus;
+  }
+
   CatchInterrupts();
   StdoutWriter console;
-  Screen screen(console, IsTerminal(1));
+  Screen screen = options.quiet ? Screen::Quiet(console) : Screen(console, IsTerminal(1));
   SystemClock clock;
   const std::string program_dir = ExecutableDir();
   auto render = [&](RenderJob& job, std::ostream& log) {
     MemoryWorkDir work_dir(program_dir, IsWorkingFileName);
     BuiltinRunner runner(work_dir);
-    LameMp3Encoder encoder(work_dir);
+    // A quiet run keeps the encoder's progress to itself; its errors still
+    // reach standard error.
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> null_out(
+        options.quiet ? std::fopen("/dev/null", "w") : nullptr, [](std::FILE* f) { return f ? std::fclose(f) : 0; });
+    LameMp3Encoder encoder(work_dir, kLameLibrary,
+                           Mp3Messages{null_out ? null_out.get() : stdout, stderr});
     RenderEnv env{runner, work_dir, screen, log, clock, std::cin, encoder};
     return RenderPattern(job, env);
   };
-  RunEnv env{screen, std::cin, clock, program_dir, render};
+  RunEnv env{screen, std::cin, clock, program_dir, render, program};
   try {
-    std::vector<std::string> args;
-    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
     // Whether or not the output was made, the status is the same; the
     // closing lines have said which.
-    (void)Run(args, env);
+    (void)Run(parsed.rest, env);
   } catch (const Interrupted&) {
     // Everything being written went with the unwinding; the log says so.
   } catch (const std::exception& e) {

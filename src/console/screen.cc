@@ -17,12 +17,19 @@ int CellColumn(int drum) { return drum > 5 ? 7 + 15 * (10 - drum) : 7 + 15 * (5 
 }  // namespace
 
 void Screen::MoveTo(int column, int row) {
-  if (!terminal_) return;
+  if (!terminal_ || quiet_) return;
   out_.Write("\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H");
 }
 
 void Screen::Write(std::string_view text) {
+  if (text.empty() || quiet_) return;
+  out_.Write(text);
+  at_line_start_ = text.back() == '\n';
+}
+
+void Screen::WriteAlways(std::string_view text) {
   if (text.empty()) return;
+  if (quiet_ && !at_line_start_ && text.front() != '\n') out_.Write("\n");
   out_.Write(text);
   at_line_start_ = text.back() == '\n';
 }
@@ -34,6 +41,7 @@ void Screen::StartLine() {
 }
 
 void Screen::ClearScreen() {
+  if (quiet_) return;
   if (!terminal_) return StartLine();
   // Erasing the display blanks it as 299 rows of blanks written from the top
   // would, without scrolling the user's terminal history away.
@@ -42,6 +50,7 @@ void Screen::ClearScreen() {
 }
 
 void Screen::ClearStatusArea() {
+  if (quiet_) return;
   if (!terminal_) return StartLine();
   for (int row = kStatusRow; row <= kLastRow; ++row) {
     MoveTo(1, row);
@@ -53,6 +62,7 @@ void Screen::ClearStatusArea() {
 void Screen::DrawHeader() {
   const std::string banner = std::string(" TAMBORO v") + kVersionText +
                              "  Conversion Tool for Orvaldis Thumpbox";
+  if (quiet_) return;
   if (!terminal_) {
     StartLine();
     Write(banner + "\n");

@@ -2,6 +2,7 @@
 // The console display: banner, drum grid and status area (80 columns).
 // On a terminal it positions the cursor with ANSI/VT sequences; elsewhere
 // (pipe, file) it writes plain lines: no escape sequences, no beat cells.
+// Quiet, it shows only what WriteAlways writes: errors and the closing lines.
 
 #include <cstdint>
 #include <string_view>
@@ -13,8 +14,15 @@ namespace tamboro {
 class Screen {
  public:
   Screen(ConsoleWriter& out, bool terminal) : out_(out), terminal_(terminal) {}
+  // Plain lines, and of those only WriteAlways's.
+  static Screen Quiet(ConsoleWriter& out) {
+    Screen screen(out, false);
+    screen.quiet_ = true;
+    return screen;
+  }
 
   bool terminal() const { return terminal_; }
+  bool quiet() const { return quiet_; }
 
   // Each of these four leaves the cursor at column 1, row 18.
   void ClearScreen();
@@ -31,6 +39,8 @@ class Screen {
   void MoveTo(int column, int row);
   // Console text at the cursor, line ends as given.
   void Write(std::string_view text);
+  // The same, shown even when quiet: errors, the closing lines, the summary.
+  void WriteAlways(std::string_view text);
   void Flush();
 
  private:
@@ -39,6 +49,7 @@ class Screen {
 
   ConsoleWriter& out_;
   bool terminal_;
+  bool quiet_ = false;
   bool at_line_start_ = true;  // plain mode: whether the last text ended a line
 };
 

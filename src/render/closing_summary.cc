@@ -57,7 +57,7 @@ void WriteClosingSummary(const RenderOutcome& outcome, RenderEnv& env) {
   if (lines.size() > kScreenLines) {
     screen += "- and " + std::to_string(lines.size() - kScreenLines) + " more\n";
   }
-  env.screen.Write(screen);
+  env.screen.WriteAlways(screen);
   env.screen.Flush();
   // The closing lines end without a line end; the summary starts below.
   env.log << "\n\nWarnings:\n";

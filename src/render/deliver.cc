@@ -54,7 +54,9 @@ DeliveryResult DeliverOutput(DeliveryRequest& request, RenderEnv& env) {
   request.output_base += OutputSuffix(env.clock.Now());
   env.screen.ClearScreen();
   int format = request.output_format;
-  if (format == 0) format = AskOutputFormat(env.screen, env.input);
+  // A quiet run asks nothing: it takes the menu's default.
+  constexpr int kMenuDefault = 1;
+  if (format == 0) format = env.screen.quiet() ? kMenuDefault : AskOutputFormat(env.screen, env.input);
 
   const std::string mix = MixFile(request.program_dir);
   const bool mix_made = request.mix_made;
@@ -109,7 +111,7 @@ DeliveryResult DeliverOutput(DeliveryRequest& request, RenderEnv& env) {
   const std::string closing = delivered
                                   ? "\nCreated\n" + request.output_base + "\n..hopefully"
                                   : "\nFailed to create\n" + request.output_base + "\n" + reason;
-  env.screen.Write(closing);
+  env.screen.WriteAlways(closing);
   env.screen.Flush();
 
   const std::time_t end = env.clock.Now();

@@ -1,0 +1,106 @@
+#include "app/options.h"
+
+#include <getopt.h>
+
+#include "console/version.h"
+
+namespace tamboro {
+namespace {
+
+enum LongOnly { kStems = 256, kHelp, kVersion };
+
+// '+': stop at the first argument that is not an option; ':' first: a
+// missing value is told apart from an unknown option.
+constexpr char kShortOptions[] = "+:qo:";
+
+constexpr option kLongOptions[] = {
+    {"help", no_argument, nullptr, kHelp},
+    {"version", no_argument, nullptr, kVersion},
+    {"quiet", no_argument, nullptr, 'q'},
+    {"output", required_argument, nullptr, 'o'},
+    {"stems", no_argument, nullptr, kStems},
+    {nullptr, 0, nullptr, 0},
+};
+
+}  // namespace
+
+bool ParseArguments(const std::vector<std::string>& args, ParsedArguments* parsed,
+                    std::string* error) {
+  *parsed = ParsedArguments{};
+  // getopt_long wants a C argument vector and keeps its place in globals;
+  // optind = 0 starts it afresh.
+  std::vector<std::string> copies = {"tamboro"};
+  copies.insert(copies.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& arg : copies) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  const int argc = static_cast<int>(copies.size());
+  optind = 0;
+  opterr = 0;
+  Options& o = parsed->options;
+  while (true) {
+    const int c = getopt_long(argc, argv.data(), kShortOptions, kLongOptions, nullptr);
+    if (c == -1) break;
+    switch (c) {
+      case kHelp: o.help = true; break;
+      case kVersion: o.version = true; break;
+      case kStems: o.stems = true; break;
+      case 'q': o.quiet = true; break;
+      case 'o':
+        if (*optarg == '\0') {
+          *error = "option -o/--output needs a folder or a file name";
+          return false;
+        }
+        o.output = optarg;
+        break;
+      case ':':
+        // The option as written, "-o" or "--output", is the last one read.
+        *error = "option " + copies[optind - 1] + " needs a value";
+        return false;
+      default:
+        *error = "unknown option " + (optopt != 0 ? std::string("-") + static_cast<char>(optopt)
+                                                  : copies[optind - 1]);
+        return false;
+    }
+  }
+  parsed->rest.assign(copies.begin() + optind, copies.end());
+  return true;
+}
+
+std::string HelpText(const std::string& program) {
+  return "Usage: " + program + " [options] <pattern.ktb> [format [drumtype]]\n"
+         "Turns a KTB drum pattern into an audio file next to it.\n"
+         "\n"
+         "Options (before the pattern):\n"
+         "  -o, --output PATH  put the output in folder PATH under its usual name, or\n"
+         "                     write it as the file PATH\n"
+         "                       " + program + " -o ~/Music song.ktb 2\n"
+         "  -q, --quiet        no status display, only errors and the closing lines;\n"
+         "                     never waits for Enter\n"
+         "                       " + program + " -q song.ktb 2\n"
+         "      --stems        also one file per drum with hits, beside the mix, as the\n"
+         "                     drum enters the mix (panned, at the mix volume); with\n"
+         "                     reverb on, the stems stay dry\n"
+         "                       " + program + " --stems song.ktb 2\n"
+         "      --help         this text\n"
+         "      --version      the program's version\n"
+         "      --             ends the options (for a pattern named \"-x.ktb\")\n"
+         "\n"
+         "Formats: 1 MP3, 2 WAV, 3 AIFF; 0 asks at the end of the run. Without a\n"
+         "format the configuration file's is used.\n"
+         "Drum types (old five-drum patterns only): 0 the 360 kit, 1 the PS2/PS3 kit.\n"
+         "\n"
+         "The program folder (the binary's own) holds:\n"
+         "  tamboro.cfg   the settings: kit map, format, stereo, ten balances, reverse,\n"
+         "                reverb\n"
+         "  5.dat         the silent template every track starts from\n"
+         "  Samples/      the drum samples, as the patterns name them\n"
+         "  ktblog.txt    the log of the last run\n"
+         "\n"
+         "The exit status is 1 whatever happened (0 for --help and --version); a run\n"
+         "stopped by a signal ends by that signal.\n";
+}
+
+std::string VersionText() { return std::string("TAMBORO v") + kVersionText + "\n"; }
+
+}  // namespace tamboro

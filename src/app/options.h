@@ -1,0 +1,40 @@
+#pragma once
+// The options that may come before the pattern, GNU style. Parsing stops at
+// the first argument that is not an option, so the original forms
+// (`tamboro <pattern.ktb> [format [drumtype]]`) keep every behaviour they
+// have; `--` ends the options for a pattern whose name starts with '-'.
+//
+//   tamboro --stems -o /music song.ktb 2
+
+#include <string>
+#include <vector>
+
+namespace tamboro {
+
+struct Options {
+  bool help = false;
+  bool version = false;
+  bool quiet = false;     // no status display; never waits for Enter
+  bool stems = false;     // one file per drum beside the mix
+  std::string output;     // a folder for the outputs, or the output's own name
+};
+
+struct ParsedArguments {
+  Options options;
+  std::vector<std::string> rest;  // the pattern and what follows it
+};
+
+// False, with a message naming the option, for an unknown option or a
+// missing or bad value.
+bool ParseArguments(const std::vector<std::string>& args, ParsedArguments* parsed,
+                    std::string* error);
+
+// What --help prints: every option with an example, the formats, the drum
+// types and the program folder's files. `program` is the name it was
+// called by.
+std::string HelpText(const std::string& program);
+
+// What --version prints.
+std::string VersionText();
+
+}  // namespace tamboro

@@ -1,0 +1,58 @@
+#include "app/options.h"
+
+#include <gtest/gtest.h>
+
+namespace tamboro {
+namespace {
+
+// Options come first; the first argument that is not one ends them, so the
+// original forms mean what they always meant.
+TEST(OptionsTest, OptionsComeFirstAndTheOriginalFormsStayAsTheyWere) {
+  const struct {
+    std::vector<std::string> args;
+    std::vector<std::string> rest;
+    bool quiet, stems;
+    std::string output;
+  } cases[] = {
+      {{"song.ktb", "2", "1"}, {"song.ktb", "2", "1"}, false, false, ""},
+      {{"song.ktb", "-1"}, {"song.ktb", "-1"}, false, false, ""},  // a format of -1 stays one
+      {{"song.ktb", "--stems"}, {"song.ktb", "--stems"}, false, false, ""},
+      {{"-q", "--stems", "song.ktb", "2"}, {"song.ktb", "2"}, true, true, ""},
+      {{"-o", "/music", "song.ktb"}, {"song.ktb"}, false, false, "/music"},
+      {{"--output=/music/a.wav", "-q", "s.ktb"}, {"s.ktb"}, true, false, "/music/a.wav"},
+      {{"-qo/x", "s.ktb"}, {"s.ktb"}, true, false, "/x"},
+      {{"--", "-odd.ktb", "2"}, {"-odd.ktb", "2"}, false, false, ""},
+      {{}, {}, false, false, ""},
+  };
+  for (const auto& c : cases) {
+    ParsedArguments parsed;
+    std::string error;
+    ASSERT_TRUE(ParseArguments(c.args, &parsed, &error)) << error;
+    EXPECT_EQ(parsed.rest, c.rest);
+    EXPECT_EQ(parsed.options.quiet, c.quiet);
+    EXPECT_EQ(parsed.options.stems, c.stems);
+    EXPECT_EQ(parsed.options.output, c.output);
+  }
+}
+
+TEST(OptionsTest, MistakesAreNamed) {
+  const struct {
+    std::vector<std::string> args;
+    std::string error;
+  } cases[] = {
+      {{"--colour", "s.ktb"}, "unknown option --colour"},
+      {{"-x", "s.ktb"}, "unknown option -x"},
+      {{"-o"}, "option -o needs a value"},
+      {{"--output"}, "option --output needs a value"},
+      {{"--output="}, "option -o/--output needs a folder or a file name"},
+  };
+  for (const auto& c : cases) {
+    ParsedArguments parsed;
+    std::string error;
+    EXPECT_FALSE(ParseArguments(c.args, &parsed, &error));
+    EXPECT_EQ(error, c.error);
+  }
+}
+
+}  // namespace
+}  // namespace tamboro
