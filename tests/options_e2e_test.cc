@@ -2,7 +2,9 @@
 // quiet run, and mistakes named.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "support/ktb_builder.h"
 #include "support/program_folder.h"
@@ -55,6 +57,50 @@ TEST(OptionsE2eTest, AQuietRunShowsOnlyErrorsAndTheClosingLinesAndNeverWaits) {
   // A run that stops says why, and only that.
   const ProgramRun stop = folder.Run({"-q", folder.Path("missing.ktb")}, "", 5);
   EXPECT_EQ(stop.out, "Error opening KTB file");
+}
+
+TEST(OptionsE2eTest, OutputToAFolderOrUnderAGivenName) {
+  ProgramFolder folder;
+  folder.WriteFile("Samples/kick.wav", testing::WavBytes(testing::DecayingClick()));
+  const std::string pattern =
+      folder.WriteFile("in/song.ktb", KtbBuilder::NewLayout().Sample(0, "Samples\\kick.wav").Hits(0, {100}).Build());
+  folder.WriteFile("out/.keep", "");
+  struct Case {
+    std::vector<std::string> args;
+    std::string made;     // the output's name in the folder, "" for a pattern of one
+    std::string message;  // what a refused run says
+  };
+  const Case cases[] = {
+      {{"-o", folder.Path("out"), pattern, "2"}, "out/song_", ""},
+      {{"-o", folder.Path("out/"), pattern, "3"}, "out/song_", ""},
+      {{"-o", folder.Path("out/My Song.wav"), pattern}, "out/My Song.wav", ""},
+      {{"--output", folder.Path("out/loud.MP3"), pattern, "1"}, "out/loud.MP3", ""},
+      {{"-o", folder.Path("out/x.ogx"), pattern}, "",
+       "The output " + folder.Path("out/x.ogx") + " does not say its format: end its name in one of .mp3, .wav, .aiff"},
+      {{"-o", folder.Path("out/x.wav"), pattern, "1"}, "",
+       "The output " + folder.Path("out/x.wav") + " is named for format 2, not the 1 asked for"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[1]);
+    const ProgramRun run = folder.Run(c.args);
+    EXPECT_EQ(run.exit_code, 1);
+    std::vector<std::string> made;
+    for (const std::string& file : folder.Files()) {
+      if (file.starts_with("out/") && file != "out/.keep") made.push_back(file);
+    }
+    if (c.made.empty()) {
+      EXPECT_TRUE(made.empty());
+      EXPECT_NE(run.out.find(c.message), std::string::npos) << run.out;
+      EXPECT_NE(folder.Log().find(c.message), std::string::npos);
+    } else {
+      ASSERT_EQ(made.size(), 1u) << run.out;
+      EXPECT_TRUE(made[0].starts_with(c.made)) << made[0];
+      EXPECT_NE(run.out.find("\nCreated\n" + folder.Path(made[0]) + "\n..hopefully"), std::string::npos)
+          << run.out;
+      std::filesystem::remove(folder.Path(made[0]));
+    }
+    EXPECT_EQ(folder.Files().size(), 7u);  // nothing beside the pattern either
+  }
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "app/run.h"
 
+#include <sys/stat.h>
+
+#include <cctype>
 #include <fstream>
 #include <utility>
 
@@ -10,6 +13,7 @@
 #include "platform/interrupt.h"
 #include "pattern/read_pattern_body.h"
 #include "pattern/read_pattern_header.h"
+#include "render/deliver.h"
 #include "render/render_pattern.h"
 #include "settings/apply_overrides.h"
 #include "settings/read_config_file.h"
@@ -28,14 +32,52 @@ void StopOnLoadProblem(const std::string& problem, std::ostream& log, RunEnv& en
   WaitForEnter(env.screen, env.input);
 }
 
-RenderJob MakeRenderJob(RunState& state) {
+RenderJob MakeRenderJob(RunState& state, const RenderOptions& options) {
   RenderJob job;
+  job.options = options;
   job.program_dir = state.program_dir;
   job.header = state.header;
   job.body = std::move(state.body);
   job.settings = state.settings;
   job.output_base = state.output_base;
   return job;
+}
+
+// -o PATH: an existing folder takes the output under its usual name; any
+// other PATH is the output's whole name, and its extension says the format.
+// The problem, if the name and the format disagree.
+std::string ChooseOutput(const std::string& output, RunState& state, RenderOptions* options) {
+  struct stat st;
+  if (::stat(output.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    options->output_folder = output.ends_with('/') ? output : output + "/";
+    return {};
+  }
+  const size_t dot = output.rfind('.');
+  const size_t slash = output.rfind('/');
+  std::string extension = dot == std::string::npos || (slash != std::string::npos && dot < slash)
+                              ? std::string()
+                              : output.substr(dot);
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  int named = 0;
+  std::string known;
+  constexpr int kLastFormat = 9;  // formats are small numbers; FormatExtension knows which
+  for (int format = 1; format <= kLastFormat; ++format) {
+    const char* ext = FormatExtension(format);
+    if (ext == nullptr) continue;
+    known += (known.empty() ? "" : ", ") + std::string(ext);
+    if (extension == ext) named = format;
+  }
+  if (named == 0) {
+    return "The output " + output + " does not say its format: end its name in one of " + known;
+  }
+  const bool format_given = state.args.size() >= 2;
+  if (format_given && state.settings.output_format != 0 && state.settings.output_format != named) {
+    return "The output " + output + " is named for format " + std::to_string(named) + ", not the " +
+           std::to_string(state.settings.output_format) + " asked for";
+  }
+  state.settings.output_format = named;
+  options->output_file = output;
+  return {};
 }
 
 }  // namespace
@@ -115,6 +157,14 @@ std::optional<RenderOutcome> Run(const std::vector<std::string>& args, RunEnv& e
     ShowUsage(screen, env.input, env.program_name);
     return std::nullopt;
   }
+  RenderOptions render_options = env.render_options;
+  if (!env.output.empty()) {
+    const std::string problem = ChooseOutput(env.output, state, &render_options);
+    if (!problem.empty()) {
+      StopOnLoadProblem(problem, log, env);
+      return std::nullopt;
+    }
+  }
 
   BodyResult body =
       ReadPatternBody(pattern_path, state.header, state.settings.kit_type, log, screen);
@@ -133,7 +183,7 @@ std::optional<RenderOutcome> Run(const std::vector<std::string>& args, RunEnv& e
 
   screen.ClearStatusArea();
   screen.Write("Beginning Construction of Audio File\n");
-  RenderJob job = MakeRenderJob(state);
+  RenderJob job = MakeRenderJob(state, render_options);
   RenderOutcome outcome = env.render(job, log);
   screen.Flush();
   return outcome;

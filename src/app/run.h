@@ -24,6 +24,8 @@ struct RunEnv {
   std::string program_dir;   // holds the log, the configuration and the template; ends in '/'
   RenderFunction render;
   std::string program_name = "tamboro";  // as it was called, for the usage screen
+  RenderOptions render_options = {};      // from the command line's options
+  std::string output;                     // -o: a folder, or the output's whole name
 };
 
 // The program's exit status, whatever happened: the run has always ended

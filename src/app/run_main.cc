@@ -65,7 +65,9 @@ int RunMain(int argc, char** argv) {
     RenderEnv env{runner, work_dir, screen, log, clock, std::cin, encoder};
     return RenderPattern(job, env);
   };
-  RunEnv env{screen, std::cin, clock, program_dir, render, program};
+  RenderOptions render_options;
+  render_options.stems = options.stems;
+  RunEnv env{screen, std::cin, clock, program_dir, render, program, render_options, options.output};
   try {
     // Whether or not the output was made, the status is the same; the
     // closing lines have said which.

@@ -35,7 +35,7 @@ std::string CodeText(BE_ERR code) { return "(code " + std::to_string(code) + ")"
 }  // namespace
 
 int EncodeMp3(BladeEnc* layer, const std::string& load_error, const WorkDir& work_dir,
-              const std::string& wav_path, const std::string& output_base, uint8_t stereo,
+              const std::string& wav_path, const std::string& mp3_path, uint8_t stereo,
               const Mp3Messages& messages, Mp3Report* report) {
   BE_VERSION version;
   std::memset(&version, 0, sizeof version);
@@ -44,7 +44,6 @@ int EncodeMp3(BladeEnc* layer, const std::string& load_error, const WorkDir& wor
   uint32_t samples_per_chunk = 0;
   uint32_t buffer_size = 0;
   HBE_STREAM stream = 0;
-  const std::string mp3_path = output_base + ".mp3";
 
   if (layer == nullptr) {
     std::fprintf(messages.err, "Error loading lame_enc.DLL");

@@ -24,14 +24,14 @@ struct Mp3Report {
   int64_t clipped = -1;         // samples that did not fit 16 bits; -1 when not known
 };
 
-// Reads wav_path through work_dir and writes output_base + ".mp3", whole or
+// Reads wav_path through work_dir and writes mp3_path, whole or
 // not at all (an earlier file of that name is replaced only at the end), with the
 // loaded encoder layer; a null layer is one that could not be loaded, for
 // the reason in load_error. Returns 0 when the MP3 file was written to the
 // end, -1 on any failure (each writes one message). *report, when given,
 // says why, or what else happened.
 int EncodeMp3(BladeEnc* layer, const std::string& load_error, const WorkDir& work_dir,
-              const std::string& wav_path, const std::string& output_base, uint8_t stereo,
+              const std::string& wav_path, const std::string& mp3_path, uint8_t stereo,
               const Mp3Messages& messages, Mp3Report* report = nullptr);
 
 }  // namespace tamboro

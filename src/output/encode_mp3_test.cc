@@ -118,7 +118,7 @@ class EncodeMp3Test : public ::testing::Test {
 
   int Encode(uint8_t stereo = 1, Mp3Report* failure = nullptr) {
     return EncodeMp3(loads ? library.get() : nullptr, loads ? "" : "libx.so: missing", work_dir,
-                     "/prog/final.wav", base, stereo, {out.file(), err.file()}, failure);
+                     "/prog/final.wav", base + ".mp3", stereo, {out.file(), err.file()}, failure);
   }
   // Temporary files left in the folder.
   int TempFiles() const {
@@ -178,7 +178,7 @@ TEST_F(EncodeMp3Test, CountsTheSamplesClippedOnTheWayIn) {
   std::string error;
   ASSERT_TRUE(memory.WriteClip("/prog/final.wav", mix, nullptr, &error)) << error;
   Mp3Report report;
-  ASSERT_EQ(EncodeMp3(library.get(), "", memory, "/prog/final.wav", base, 0,
+  ASSERT_EQ(EncodeMp3(library.get(), "", memory, "/prog/final.wav", base + ".mp3", 0,
                       {out.file(), err.file()}, &report),
             0);
   EXPECT_EQ(report.clipped, 3);  // 1.5, -2.0 and 1.0 (32768 does not fit)

@@ -12,7 +12,7 @@ LameMp3Encoder::LameMp3Encoder(WorkDir& work_dir, std::string library_name, Mp3M
 
 LameMp3Encoder::~LameMp3Encoder() = default;
 
-Mp3Result LameMp3Encoder::Encode(const std::string& wav_path, const std::string& output_base,
+Mp3Result LameMp3Encoder::Encode(const std::string& wav_path, const std::string& mp3_path,
                                  uint8_t stereo) {
   if (!load_tried_) {
     load_tried_ = true;
@@ -20,7 +20,7 @@ Mp3Result LameMp3Encoder::Encode(const std::string& wav_path, const std::string&
   }
   Mp3Report report;
   Mp3Result result;
-  result.code = EncodeMp3(layer_.get(), load_error_, work_dir_, wav_path, output_base, stereo,
+  result.code = EncodeMp3(layer_.get(), load_error_, work_dir_, wav_path, mp3_path, stereo,
                           messages_, &report);
   if (result.code == 0) {
     result.warning = report.warning;

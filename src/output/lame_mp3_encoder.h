@@ -20,7 +20,7 @@ class LameMp3Encoder : public Mp3Encoder {
   ~LameMp3Encoder() override;
 
   // Removes a partly written output file when encoding fails.
-  Mp3Result Encode(const std::string& wav_path, const std::string& output_base,
+  Mp3Result Encode(const std::string& wav_path, const std::string& mp3_path,
                    uint8_t stereo) override;
 
  private:

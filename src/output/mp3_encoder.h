@@ -20,8 +20,8 @@ class Mp3Encoder {
  public:
   virtual ~Mp3Encoder() = default;
   // Encodes the 16-bit WAV at wav_path (read through the run's WorkDir,
-  // skipping its 44-byte header) into output_base + ".mp3".
-  virtual Mp3Result Encode(const std::string& wav_path, const std::string& output_base,
+  // skipping its 44-byte header) into the file mp3_path.
+  virtual Mp3Result Encode(const std::string& wav_path, const std::string& mp3_path,
                            uint8_t stereo) = 0;
 };
 

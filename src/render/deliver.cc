@@ -16,9 +16,8 @@
 #include "render/working_files.h"
 
 namespace tamboro {
-namespace {
 
-const char* Extension(int format) {
+const char* FormatExtension(int format) {
   switch (format) {
     case 1: return ".mp3";
     case 2: return ".wav";
@@ -26,6 +25,8 @@ const char* Extension(int format) {
     default: return nullptr;
   }
 }
+
+namespace {
 
 // The mix converted to the output's type, as the sound tool's line says;
 // on failure the reason.
@@ -51,7 +52,7 @@ bool Convert(int format, const std::string& mix, const std::string& output, Comm
 
 DeliveryResult DeliverOutput(DeliveryRequest& request, RenderEnv& env) {
   DeliveryResult result;
-  request.output_base += OutputSuffix(env.clock.Now());
+  if (request.exact_output.empty()) request.output_base += OutputSuffix(env.clock.Now());
   env.screen.ClearScreen();
   int format = request.output_format;
   // A quiet run asks nothing: it takes the menu's default.
@@ -66,18 +67,25 @@ DeliveryResult DeliverOutput(DeliveryRequest& request, RenderEnv& env) {
     std::string ignored;  // a mix that cannot be read fails below, with its reason
     if (env.work_dir.ReadClip(mix, &sound, &ignored)) result.mix_samples = sound.frames() * sound.channels();
   }
-  const char* extension = Extension(format);
+  result.format = format;
+  const char* extension = FormatExtension(format);
   bool delivered = false;
   std::string reason;
+  // The output's name: given whole, or the base with its suffix (added
+  // above) and the format's extension.
+  const auto name_output = [&] {
+    request.output_base = request.exact_output.empty() ? request.output_base + extension
+                                                       : request.exact_output;
+  };
   if (extension == nullptr) {
     reason = "unknown output format " + std::to_string(format);
   } else if (!mix_made) {
-    request.output_base += extension;
+    name_output();
     reason = "the mix " + mix + " was not made";
   } else if (format == 1) {
+    name_output();
     env.screen.Flush();  // the encoder prints on its own
     Mp3Result encoded = env.encoder.Encode(mix, request.output_base, request.stereo);
-    request.output_base += extension;
     delivered = encoded.code == 0;
     if (delivered) {
       result.files.push_back({request.output_base, encoded.clipped});
@@ -86,7 +94,7 @@ DeliveryResult DeliverOutput(DeliveryRequest& request, RenderEnv& env) {
       reason = encoded.reason.empty() ? "the MP3 encoder failed" : encoded.reason;
     }
   } else {
-    request.output_base += extension;
+    name_output();
     int64_t clipped = 0;
     delivered = Convert(format, mix, request.output_base, env.runner, &clipped, &reason);
     if (delivered) result.files.push_back({request.output_base, clipped});

@@ -19,6 +19,7 @@ struct DeliveryRequest {
   int output_format = 0;     // 0 ask, 1 MP3, 2 WAV, 3 AIFF, anything else: unknown
   uint8_t stereo = 0;
   std::time_t start_time = 0;
+  std::string exact_output;  // when set, the output's whole name, used as given
 };
 
 // A file delivery wrote to disk, and how many of its samples did not fit 16
@@ -32,7 +33,12 @@ struct [[nodiscard]] DeliveryResult {
   bool delivered = false;          // the output was written completely
   std::vector<WrittenFile> files;  // the output, or the mix kept instead
   int64_t mix_samples = 0;         // samples in the mix (frames times channels)
+  int format = 0;                  // the format delivered or tried (after the menu)
 };
+
+// The extension of an output format (".mp3", ".wav", ".aiff"), or null for
+// a number that is no format.
+const char* FormatExtension(int format);
 
 // request.output_base ends as the output's full name.
 DeliveryResult DeliverOutput(DeliveryRequest& request, RenderEnv& env);

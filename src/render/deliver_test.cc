@@ -69,8 +69,8 @@ class SteppingClock : public Clock {
 
 class FakeEncoder : public Mp3Encoder {
  public:
-  Mp3Result Encode(const std::string& wav, const std::string& base, uint8_t stereo) override {
-    calls.push_back(wav + " -> " + base + " stereo " + std::to_string(stereo));
+  Mp3Result Encode(const std::string& wav, const std::string& mp3, uint8_t stereo) override {
+    calls.push_back(wav + " -> " + mp3 + " stereo " + std::to_string(stereo));
     return result;
   }
   std::vector<std::string> calls;
@@ -179,7 +179,7 @@ TEST_F(DeliverTest, Mp3GoesThroughTheEncoderWithoutExtension) {
   request.stereo = 0;
   EXPECT_TRUE(Deliver());
   EXPECT_EQ(encoder.calls, (std::vector<std::string>{
-                               "/prog/final.wav -> /songs/beat1_03-15-08_02.05PM stereo 0"}));
+                               "/prog/final.wav -> /songs/beat1_03-15-08_02.05PM.mp3 stereo 0"}));
   EXPECT_EQ(request.output_base, "/songs/beat1_03-15-08_02.05PM.mp3");
   EXPECT_EQ(runner.lines(), (std::vector<std::string>{"del \"/prog/final.wav\""}));
 }

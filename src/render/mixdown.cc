@@ -98,7 +98,11 @@ bool MixDownAndCleanUp(const RenderJob& job, RenderEnv& env) {
     Warn(env, message);
   }
 
-  for (int n = 0; n < drums; ++n) Remove(env, TrackWavFile(dir, n));
+  for (int n = 0; n < drums; ++n) {
+    // The tracks of the mix stay for their stems, which remove them.
+    if (job.options.stems && mixed.ok && converted[n] && !job.body.hits[n].empty()) continue;
+    Remove(env, TrackWavFile(dir, n));
+  }
   for (int n = 0; n < drums; ++n) Remove(env, TrackFile(dir, n));
   // Every slot a converted sample may have used, in either layout: an old
   // pattern may name samples past its five drums.

@@ -6,6 +6,10 @@
 #include "render/closing_summary.h"
 #include "render/hit_limit.h"
 #include "render/mixdown.h"
+#include "render/command_runner.h"
+#include "render/status.h"
+#include "render/stems.h"
+#include "render/working_files.h"
 
 namespace tamboro {
 
@@ -27,6 +31,12 @@ RenderOutcome RenderPattern(RenderJob& job, RenderEnv& env) {
   DeliveryRequest request;
   request.program_dir = job.program_dir;
   request.output_base = job.output_base;
+  if (!job.options.output_folder.empty()) {
+    const size_t slash = job.output_base.rfind('/');
+    request.output_base = job.options.output_folder +
+                          (slash == std::string::npos ? job.output_base : job.output_base.substr(slash + 1));
+  }
+  request.exact_output = job.options.output_file;
   request.output_format = job.settings.output_format;
   request.stereo = job.settings.stereo;
   request.start_time = job.header.start_time;
@@ -37,6 +47,20 @@ RenderOutcome RenderPattern(RenderJob& job, RenderEnv& env) {
   outcome.output = request.output_base;
   outcome.files = delivered.files;
   outcome.mix_samples = delivered.mix_samples;
+  if (job.options.stems && outcome.mixed) {
+    if (delivered.delivered) {
+      const std::vector<WrittenFile> stems = DeliverStems(job, env, outcome.output, delivered.format);
+      outcome.files.insert(outcome.files.end(), stems.begin(), stems.end());
+      WriteStemLines(stems, env);
+    } else {
+      Warn(env, "The stems were not made: the mix was not delivered");
+      for (int n = 0; n < kMaxDrums; ++n) {
+        // Only memory is at stake; the log says if even that fails.
+        const CommandResult removed = env.runner.Run(DeleteCommand(TrackWavFile(job.program_dir, n)));
+        if (!removed.ok) env.log << "Could not remove a track: " << removed.error << "\n";
+      }
+    }
+  }
   outcome.warnings = env.notes.all();
   WriteClosingSummary(outcome, env);
   return outcome;

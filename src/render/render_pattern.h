@@ -14,6 +14,13 @@
 
 namespace tamboro {
 
+// What the command line asks of a render beyond the original forms.
+struct RenderOptions {
+  bool stems = false;         // one file per drum with hits, beside the mix
+  std::string output_folder;  // when set, where the outputs go (ends in '/')
+  std::string output_file;    // when set, the output's whole name
+};
+
 // A loaded pattern and the run's settings, as the renderer takes them.
 struct RenderJob {
   std::string program_dir;   // used as given; ends in '/'
@@ -21,13 +28,14 @@ struct RenderJob {
   PatternBody body;          // samples, secondaries flags, hits
   Settings settings;         // stereo, balances, reverse, reverb, output format
   std::string output_base;   // the pattern path without ".ktb"; grows by suffix and extension
+  RenderOptions options;
 };
 
 struct [[nodiscard]] RenderOutcome {
   bool mixed = false;              // the mix was made
   bool delivered = false;          // the output was written completely
   std::string output;              // its path, or the name it would have had
-  std::vector<WrittenFile> files;  // the output, or the mix kept instead
+  std::vector<WrittenFile> files;  // the output (or the mix kept instead), then any stems
   int64_t mix_samples = 0;         // samples in the mix, for the share clipped
   int hits_meant = 0;              // hits that should sound
   int hits_placed = 0;             // of those, the ones placed

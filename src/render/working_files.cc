@@ -13,6 +13,7 @@ constexpr std::string_view kMix = "final.wav";
 constexpr std::string_view kSampleStem = "drum";
 constexpr std::string_view kTrackStem = "dtrack";
 constexpr std::string_view kClipStem = "clip";
+constexpr std::string_view kStemStem = "dstem";
 constexpr std::string_view kAiff = ".aiff";
 constexpr std::string_view kWav = ".wav";
 // Slots and tracks number below 100; clips 1 to 3.
@@ -56,13 +57,14 @@ std::string TrackWavFile(const std::string& dir, int index) { return Indexed(dir
 std::string ClipFile(const std::string& dir, int n) { return Indexed(dir, kClipStem, n, kAiff); }
 std::string TempFile(const std::string& dir) { return Join(dir, kTemp); }
 std::string MixFile(const std::string& dir) { return Join(dir, kMix); }
+std::string StemFile(const std::string& dir, int index) { return Indexed(dir, kStemStem, index, kWav); }
 
 bool IsWorkingFileName(std::string_view name) {
   if (name == kTemplateCopy || name == kCanvas || name == kTemp || name == kMix) return true;
   const int clip = IndexOf(name, kClipStem, kAiff);
   if (clip >= 1 && clip <= kClipCount) return true;
   return IndexOf(name, kSampleStem, kAiff) >= 0 || IndexOf(name, kTrackStem, kAiff) >= 0 ||
-         IndexOf(name, kTrackStem, kWav) >= 0;
+         IndexOf(name, kTrackStem, kWav) >= 0 || IndexOf(name, kStemStem, kWav) >= 0;
 }
 
 }  // namespace tamboro

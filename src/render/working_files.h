@@ -23,6 +23,7 @@ std::string TrackWavFile(const std::string& dir, int index);  // "dtrack<index>.
 std::string ClipFile(const std::string& dir, int n);       // "clip<n>.aiff", n 1 to 3
 std::string TempFile(const std::string& dir);              // "temp.aiff"
 std::string MixFile(const std::string& dir);               // "final.wav"
+std::string StemFile(const std::string& dir, int index);   // "dstem<index>.wav", for an MP3 stem
 
 // True for the name (within the folder) of a working file.
 bool IsWorkingFileName(std::string_view name);

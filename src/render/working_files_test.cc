@@ -12,7 +12,7 @@ TEST(WorkingFilesTest, MadeNamesAreTheWorkingFiles) {
   const std::string made[] = {TemplateCopyFile(dir), CanvasFile(dir),    SampleFile(dir, 0),
                               SampleFile(dir, 19),   TrackFile(dir, 0),  TrackFile(dir, 9),
                               TrackWavFile(dir, 9),  ClipFile(dir, 1),   ClipFile(dir, 3),
-                              TempFile(dir),         MixFile(dir)};
+                              TempFile(dir),         MixFile(dir),      StemFile(dir, 9)};
   for (const std::string& path : made) {
     ASSERT_TRUE(path.starts_with(dir)) << path;
     EXPECT_TRUE(IsWorkingFileName(path.substr(dir.size()))) << path;

@@ -1,0 +1,116 @@
+#include "render/stems.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <ostream>
+
+#include "audio/work_dir.h"
+#include "console/screen.h"
+#include "output/mp3_encoder.h"
+#include "pattern/drums.h"
+#include "render/command_runner.h"
+#include "render/render_pattern.h"
+#include "render/status.h"
+#include "render/working_files.h"
+
+namespace tamboro {
+namespace {
+
+constexpr int kMp3Format = 1;
+// Every track enters the mix at this volume; so does its stem.
+constexpr double kMixVolume = .60;
+
+// The sample's own name: no folder (either separator) and no extension.
+std::string BareName(const std::string& sample) {
+  const size_t slash = sample.find_last_of("\\/");
+  std::string name = slash == std::string::npos ? sample : sample.substr(slash + 1);
+  const size_t dot = name.rfind('.');
+  if (dot != std::string::npos && dot > 0) name.resize(dot);
+  return name.empty() ? "drum" : name;
+}
+
+void Remove(RenderEnv& env, const std::string& path) {
+  const CommandResult removed = env.runner.Run(DeleteCommand(path));
+  // Scratch left in memory costs nothing the user sees; say so in the log.
+  if (!removed.ok) LogLine(env.log, "Could not remove " + path + ": " + removed.error);
+}
+
+// The track at the mix volume into `to`, as one step.
+CommandResult ScaleInto(RenderEnv& env, const std::string& track, const std::string& to) {
+  SoundRun run;
+  run.inputs = {{track, kMixVolume}};
+  run.output = to;
+  return env.runner.Run({"sox -v .60 " + Quoted(track) + " " + Quoted(to), std::move(run)});
+}
+
+}  // namespace
+
+std::string StemName(const std::string& output, int drum, const std::string& sample,
+                     const char* extension) {
+  std::string base = output;
+  const size_t ext = std::strlen(extension);
+  if (base.size() > ext && base.compare(base.size() - ext, ext, extension) == 0) base.resize(base.size() - ext);
+  char number[8];
+  std::snprintf(number, sizeof number, "%02d", drum);
+  return base + "_drum" + number + "_" + BareName(sample) + extension;
+}
+
+std::vector<WrittenFile> DeliverStems(const RenderJob& job, RenderEnv& env,
+                                      const std::string& output, int format) {
+  std::vector<WrittenFile> made;
+  const std::string& dir = job.program_dir;
+  const char* extension = FormatExtension(format);
+  const int drums = std::clamp(job.header.drum_count, 0, kMaxDrums);
+  for (int drum = 1; drum <= drums; ++drum) {
+    const std::string track = TrackWavFile(dir, drum - 1);
+    // A drum without hits has no stem, nor a secondaries drum, which only
+    // steers the others; one left out of the mix was said.
+    const bool steering = job.header.new_layout && IsSecondariesDrum(drum) &&
+                          SecondariesFlag(job.body, drum) == 1;
+    if (HitsOf(job.body, drum).empty() || steering || !env.work_dir.Exists(track)) {
+      if (env.work_dir.Exists(track)) Remove(env, track);
+      continue;
+    }
+    const std::string& sample = job.body.samples[SampleSlot(job.header.new_layout, drum, false)];
+    const std::string name = StemName(output, drum, sample, extension);
+    std::string failure;
+    int64_t clipped = 0;
+    if (format == kMp3Format) {
+      const std::string wav = StemFile(dir, drum - 1);
+      const CommandResult scaled = ScaleInto(env, track, wav);
+      if (!scaled.ok) {
+        failure = scaled.error;
+      } else {
+        env.screen.Flush();  // the encoder prints on its own
+        const Mp3Result encoded = env.encoder.Encode(wav, name, job.settings.stereo);
+        if (encoded.code != 0) failure = encoded.reason.empty() ? "the MP3 encoder failed" : encoded.reason;
+        clipped = encoded.clipped;
+        Remove(env, wav);
+      }
+    } else {
+      const CommandResult written = ScaleInto(env, track, name);
+      if (!written.ok) failure = written.error;
+      clipped = written.clipped;
+    }
+    if (failure.empty()) {
+      made.push_back({name, clipped});
+    } else {
+      Warn(env, "Drum " + std::to_string(drum) + ": its stem " + name + " could not be made: " + failure);
+    }
+    Remove(env, track);
+  }
+  return made;
+}
+
+void WriteStemLines(const std::vector<WrittenFile>& stems, RenderEnv& env) {
+  if (stems.empty()) return;
+  std::string lines = "\n\nStems:";
+  for (const WrittenFile& stem : stems) lines += "\n" + stem.path;
+  env.screen.WriteAlways(lines);
+  env.screen.Flush();
+  env.log << lines;
+  env.log.flush();
+}
+
+}  // namespace tamboro
