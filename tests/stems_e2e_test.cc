@@ -118,5 +118,30 @@ TEST(StemsE2eTest, Mp3StemsDecode) {
   }
 }
 
+// A stem that cannot be made is a warning, never listed as made; the mix
+// and the other stems stand.
+TEST(StemsE2eTest, AStemThatCannotBeMadeIsAWarning) {
+  ProgramFolder folder;
+  folder.WriteFile("tamboro.cfg", StereoConfig(0));
+  folder.WriteFile("Samples/Kick Drum.wav", testing::WavBytes(testing::TestSignal(44100, 1, 9000, 1, 0.5)));
+  folder.WriteFile("Samples/snare.wav", testing::WavBytes(testing::TestSignal(22050, 1, 4000, 2, 0.5)));
+  folder.WriteFile("Samples/hat.wav", testing::WavBytes(testing::TestSignal(44100, 2, 3000, 3, 0.5)));
+  folder.WriteFile("Samples/steer.wav", testing::WavBytes(testing::TestSignal(44100, 1, 3000, 4, 0.5)));
+  // The mix's name fits the file system's 255 bytes, and so do those of the
+  // snare's and the hat's stems; "_drum01_Kick Drum" is too long by a byte.
+  const std::string stem(218, 's');
+  const std::string pattern = folder.WriteFile(stem + ".ktb", Pattern());
+  const ProgramRun run = folder.Run({"--stems", pattern, "2"});
+  ASSERT_EQ(run.exit_code, 1);
+  EXPECT_NE(run.out.find("\nCreated\n" + folder.dir() + stem + "_"), std::string::npos) << run.out;
+  const std::string log = folder.Log();
+  EXPECT_NE(log.find("\nStems:\n" + folder.dir() + stem), std::string::npos) << log;
+  EXPECT_NE(log.find("_drum02_snare.wav"), std::string::npos);
+  EXPECT_EQ(log.find("_drum01_Kick Drum.wav\n"), std::string::npos);  // never listed as made
+  EXPECT_NE(log.find("- Drum 1: its stem " + folder.dir() + stem), std::string::npos) << log;
+  EXPECT_NE(log.find("could not be made: cannot create"), std::string::npos) << log;
+  EXPECT_NE(log.find("File name too long"), std::string::npos) << log;
+}
+
 }  // namespace
 }  // namespace tamboro

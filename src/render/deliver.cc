@@ -50,7 +50,8 @@ bool Convert(int format, const std::string& mix, const std::string& output, Comm
 
 }  // namespace
 
-DeliveryResult DeliverOutput(DeliveryRequest& request, RenderEnv& env) {
+DeliveryResult DeliverOutput(DeliveryRequest& request, RenderEnv& env,
+                             const BeforeClosing& before_closing) {
   DeliveryResult result;
   if (request.exact_output.empty()) request.output_base += OutputSuffix(env.clock.Now());
   env.screen.ClearScreen();
@@ -116,6 +117,9 @@ DeliveryResult DeliverOutput(DeliveryRequest& request, RenderEnv& env) {
     }
   }
 
+  result.delivered = delivered;
+  result.output = request.output_base;
+  if (before_closing) before_closing(result);
   const std::string closing = delivered
                                   ? "\nCreated\n" + request.output_base + "\n..hopefully"
                                   : "\nFailed to create\n" + request.output_base + "\n" + reason;

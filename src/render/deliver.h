@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,13 +35,19 @@ struct [[nodiscard]] DeliveryResult {
   std::vector<WrittenFile> files;  // the output, or the mix kept instead
   int64_t mix_samples = 0;         // samples in the mix (frames times channels)
   int format = 0;                  // the format delivered or tried (after the menu)
+  std::string output;              // the output's name
 };
 
 // The extension of an output format (".mp3", ".wav", ".aiff"), or null for
 // a number that is no format.
 const char* FormatExtension(int format);
 
+// Work that follows the output's making but belongs before the closing
+// lines (the stems): it may add files and warnings of its own.
+using BeforeClosing = std::function<void(DeliveryResult& result)>;
+
 // request.output_base ends as the output's full name.
-DeliveryResult DeliverOutput(DeliveryRequest& request, RenderEnv& env);
+DeliveryResult DeliverOutput(DeliveryRequest& request, RenderEnv& env,
+                             const BeforeClosing& before_closing = {});
 
 }  // namespace tamboro

@@ -41,26 +41,28 @@ RenderOutcome RenderPattern(RenderJob& job, RenderEnv& env) {
   request.stereo = job.settings.stereo;
   request.start_time = job.header.start_time;
   request.mix_made = outcome.mixed;
-  const DeliveryResult delivered = DeliverOutput(request, env);
+  std::vector<WrittenFile> stems;
+  const auto make_stems = [&](DeliveryResult& result) {
+    if (!job.options.stems || !outcome.mixed) return;
+    if (result.delivered) {
+      stems = DeliverStems(job, env, result.output, result.format);
+      return;
+    }
+    Warn(env, "The stems were not made: the mix was not delivered");
+    for (int n = 0; n < kMaxDrums; ++n) {
+      // Only memory is at stake; the log says if even that fails.
+      const CommandResult removed = env.runner.Run(DeleteCommand(TrackWavFile(job.program_dir, n)));
+      if (!removed.ok) LogLine(env.log, "Could not remove a track: " + removed.error);
+    }
+  };
+  const DeliveryResult delivered = DeliverOutput(request, env, make_stems);
   job.output_base = request.output_base;
   outcome.delivered = delivered.delivered;
   outcome.output = request.output_base;
   outcome.files = delivered.files;
   outcome.mix_samples = delivered.mix_samples;
-  if (job.options.stems && outcome.mixed) {
-    if (delivered.delivered) {
-      const std::vector<WrittenFile> stems = DeliverStems(job, env, outcome.output, delivered.format);
-      outcome.files.insert(outcome.files.end(), stems.begin(), stems.end());
-      WriteStemLines(stems, env);
-    } else {
-      Warn(env, "The stems were not made: the mix was not delivered");
-      for (int n = 0; n < kMaxDrums; ++n) {
-        // Only memory is at stake; the log says if even that fails.
-        const CommandResult removed = env.runner.Run(DeleteCommand(TrackWavFile(job.program_dir, n)));
-        if (!removed.ok) env.log << "Could not remove a track: " << removed.error << "\n";
-      }
-    }
-  }
+  outcome.files.insert(outcome.files.end(), stems.begin(), stems.end());
+  WriteStemLines(stems, env);
   outcome.warnings = env.notes.all();
   WriteClosingSummary(outcome, env);
   return outcome;
