@@ -10,6 +10,7 @@
 #include <regex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "support/ktb_builder.h"
@@ -139,6 +140,50 @@ TEST(SummaryTest, StaysOnARealTerminalScreen) {
   EXPECT_NE(screen.find("- Every drum is silent: none of the pattern's 3 hits could be placed"),
             std::string::npos)
       << screen;
+}
+
+// A terminal smaller than the display's 80 x 24 gets the plain lines; a
+// larger one the full screen, where nothing wraps.
+TEST(SummaryTest, TheDisplayFitsTheTerminal) {
+  ASSERT_EQ(std::system("command -v tmux >/dev/null"), 0)
+      << "tmux is needed for this test: apt-get install tmux (tools/prepare installs it)";
+  for (const auto& [columns, rows] : {std::pair{60, 20}, std::pair{120, 40}}) {
+    SCOPED_TRACE(std::to_string(columns) + "x" + std::to_string(rows));
+    ProgramFolder folder;
+    folder.WriteFile("tamboro.cfg", MonoWavConfig());
+    // A warning far longer than any row.
+    const std::string long_name = "Samples\\" + std::string(150, 'n') + ".wav";
+    folder.WriteFile("song.ktb", KtbBuilder::NewLayout().Sample(0, long_name).Hits(0, {100}).Build());
+    const std::string tmux = "tmux -S '" + folder.Path("tmux.sock") + "' ";
+    const std::string start = tmux + "new-session -d -x " + std::to_string(columns) + " -y " +
+                              std::to_string(rows) + " \"cd '" + folder.dir() +
+                              "' && ./tamboro song.ktb 2; echo RUN-ENDED; sleep 60\"";
+    ASSERT_EQ(std::system(start.c_str()), 0);
+    std::string screen;
+    for (int i = 0; i < 200 && screen.find("RUN-ENDED") == std::string::npos; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      screen.clear();
+      FILE* pane = popen((tmux + "capture-pane -p -J").c_str(), "r");
+      ASSERT_NE(pane, nullptr);
+      char line[1024];
+      while (std::fgets(line, sizeof line, pane)) screen += line;
+      pclose(pane);
+    }
+    std::system((tmux + "kill-server 2>/dev/null").c_str());
+    ASSERT_NE(screen.find("RUN-ENDED"), std::string::npos) << screen;
+    // Plain lines scroll on, so the statuses are still there; the full
+    // screen clears them before the closing lines.
+    const bool plain = screen.find("Cleaning up\n") != std::string::npos;
+    EXPECT_EQ(plain, columns < 80) << screen;
+    if (columns >= 80) {
+      // -J joins wrapped lines: a line longer than the width wrapped.
+      size_t start_of_line = 0;
+      for (size_t end = screen.find('\n'); end != std::string::npos; end = screen.find('\n', start_of_line)) {
+        EXPECT_LE(end - start_of_line, static_cast<size_t>(columns)) << screen.substr(start_of_line, end - start_of_line);
+        start_of_line = end + 1;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -50,7 +50,12 @@ int RunMain(int argc, char** argv) {
 
   CatchInterrupts();
   StdoutWriter console;
-  Screen screen = options.quiet ? Screen::Quiet(console) : Screen(console, IsTerminal(1));
+  // The full-screen display needs its 80 x 24; a smaller terminal gets the
+  // plain lines.
+  const TerminalSize size = SizeOfTerminal(1);
+  const bool full_screen =
+      IsTerminal(1) && size.columns >= Screen::kColumns && size.rows >= Screen::kRows;
+  Screen screen = options.quiet ? Screen::Quiet(console) : Screen(console, full_screen);
   SystemClock clock;
   const std::string program_dir = ExecutableDir();
   auto render = [&](RenderJob& job, std::ostream& log) {

@@ -7,9 +7,25 @@
 namespace tamboro {
 namespace {
 
-constexpr int kColumns = 80;
+constexpr int kColumns = Screen::kColumns;
 constexpr int kStatusRow = 18;
-constexpr int kLastRow = 24;
+constexpr int kLastRow = Screen::kRows;
+
+// The first `columns` characters of UTF-8 text (continuation bytes do not
+// count), "…" in place of the last when it is longer.
+std::string CutToColumns(std::string_view text, int columns) {
+  int seen = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
+    if (++seen == columns) {
+      size_t rest = i + 1;
+      while (rest < text.size() && (static_cast<unsigned char>(text[rest]) & 0xC0) == 0x80) ++rest;
+      if (rest == text.size()) return std::string(text);
+      return std::string(text.substr(0, i)) + "\u2026";
+    }
+  }
+  return std::string(text);
+}
 
 // Column of a drum's 15-wide cell: drums 10..6 on the upper grid, 5..1 below.
 int CellColumn(int drum) { return drum > 5 ? 7 + 15 * (10 - drum) : 7 + 15 * (5 - drum); }
@@ -25,6 +41,12 @@ void Screen::Write(std::string_view text) {
   if (text.empty() || quiet_) return;
   out_.Write(text);
   at_line_start_ = text.back() == '\n';
+}
+
+void Screen::WriteStatusLine(std::string_view text) {
+  // The last column stays free: a character there moves some terminals on
+  // to the next line.
+  Write((terminal_ ? CutToColumns(text, kColumns - 1) : std::string(text)) + "\n");
 }
 
 void Screen::WriteAlways(std::string_view text) {

@@ -35,10 +35,17 @@ class Screen {
   // A drum's last beat; a secondaries track's cell says only that it is one.
   void ShowBeatCell(int drum, uint32_t time_ms, bool secondaries_track);
 
+  // The display's size, needed whole on a terminal.
+  static constexpr int kColumns = 80;
+  static constexpr int kRows = 24;
+
   // Places the cursor (column, row from 1); ignored in plain mode.
   void MoveTo(int column, int row);
   // Console text at the cursor, line ends as given.
   void Write(std::string_view text);
+  // One line of the status area: on a terminal, cut with "…" to the width,
+  // so it never wraps into the grid; elsewhere whole.
+  void WriteStatusLine(std::string_view text);
   // The same, shown even when quiet: errors, the closing lines, the summary.
   void WriteAlways(std::string_view text);
   void Flush();

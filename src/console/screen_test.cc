@@ -29,6 +29,21 @@ class TerminalScreenTest : public ::testing::Test {
   Screen screen_{model_, true};
 };
 
+// A long status line is cut to the width, so it never wraps into the grid.
+TEST_F(TerminalScreenTest, StatusLinesAreCutToTheWidth) {
+  FillScreen();
+  screen_.ClearStatusArea();
+  screen_.WriteStatusLine(std::string(200, 'w'));
+  EXPECT_EQ(model_.Text(1, 18, 78), std::string(78, 'w'));
+  EXPECT_EQ(model_.Text(79, 18, 1), "\xe2");  // the first byte of the "…"
+  EXPECT_TRUE(model_.RowBlank(19));
+  EXPECT_NE(model_.raw().find(std::string(78, 'w') + "\u2026\n"), std::string::npos);
+  screen_.ClearStatusArea();
+  screen_.WriteStatusLine(std::string(79, 'x'));  // fits: whole
+  EXPECT_EQ(model_.Text(1, 18, 79), std::string(79, 'x'));
+  EXPECT_TRUE(model_.errors().empty());
+}
+
 TEST_F(TerminalScreenTest, ClearScreenBlanksEverythingAndGoesHome) {
   FillScreen();
   screen_.ClearScreen();

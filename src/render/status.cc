@@ -9,7 +9,7 @@ namespace tamboro {
 
 void ShowStatus(Screen& screen, const std::string& text) {
   screen.ClearStatusArea();
-  screen.Write(text + "\n");
+  screen.WriteStatusLine(text);
   screen.Flush();
 }
 

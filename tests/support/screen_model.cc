@@ -38,6 +38,9 @@ void ScreenModel::Write(std::string_view text) {
       default:
         if (static_cast<unsigned char>(c) < 0x20) {
           errors_.push_back("control character " + std::to_string(static_cast<int>(c)));
+        } else if ((static_cast<unsigned char>(c) & 0xC0) == 0x80) {
+          // A UTF-8 continuation byte belongs to the character before it; the
+          // cell shows that character's first byte.
         } else {
           Put(c);
         }
