@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <regex>
@@ -68,6 +70,61 @@ TEST(SummaryTest, ClippingIsCountedAndShared) {
   EXPECT_EQ(clipped, FullScaleSamples(output));
   EXPECT_NEAR(std::stod(m[3]), 100.0 * clipped / std::stod(m[2]), 0.01);
   EXPECT_NE(run.out.find("\n- Clipping: " + std::string(m[1]) + " of "), std::string::npos);
+}
+
+// The largest magnitude in a file as sox reads it (0 to 1).
+double SoxPeak(const std::string& path) {
+  FILE* stat = popen(("sox '" + path + "' -n stat 2>&1").c_str(), "r");
+  if (stat == nullptr) return -1;
+  char line[256];
+  double peak = -1;
+  while (std::fgets(line, sizeof line, stat)) {
+    double value = 0;
+    if (std::sscanf(line, "Maximum amplitude: %lf", &value) == 1) peak = std::max(peak, value);
+    if (std::sscanf(line, "Minimum amplitude: %lf", &value) == 1) peak = std::max(peak, -value);
+  }
+  pclose(stat);
+  return peak;
+}
+
+// --normalize puts the loud mix's peak at -1 dBFS: nothing clips, and the
+// closing lines give the scale; --gain scales by the given decibels.
+TEST(SummaryTest, NormalizeAndGainSetTheMixLevel) {
+  ASSERT_EQ(std::system("command -v sox >/dev/null"), 0) << "sox is needed: apt-get install sox";
+  ProgramFolder folder;
+  folder.WriteFile("tamboro.cfg", MonoWavConfig());
+  KtbBuilder pattern = KtbBuilder::NewLayout();
+  for (int drum = 0; drum < 10; ++drum) {
+    folder.WriteFile("Samples/loud" + std::to_string(drum) + ".wav",
+                     testing::WavBytes(testing::TestSignal(44100, 1, 8820, 1, 0.95)));
+    pattern.Sample(2 * drum, "Samples\\loud" + std::to_string(drum) + ".wav").Hits(drum, {100, 600});
+  }
+  const std::string path = folder.WriteFile("loud.ktb", pattern.Build());
+  auto output_of = [&](const ProgramRun& run) {
+    std::smatch m;
+    return std::regex_search(run.out, m, std::regex("\nCreated\n([^\n]*)\n")) ? std::string(m[1]) : "";
+  };
+
+  const ProgramRun normalized = folder.Run({"--normalize", path, "2"});
+  const std::string out = output_of(normalized);
+  ASSERT_NE(out, "") << normalized.out;
+  EXPECT_NEAR(20 * std::log10(SoxPeak(out)), -1.0, 0.1);
+  EXPECT_NE(normalized.out.find("\n\nThe mix was scaled by -"), std::string::npos) << normalized.out;
+  EXPECT_EQ(normalized.out.find("Clipping"), std::string::npos);
+  std::remove(out.c_str());
+
+  const ProgramRun plain = folder.Run({path, "2"});
+  const std::string plain_out = output_of(plain);
+  ASSERT_NE(plain_out, "");
+  const double plain_peak = SoxPeak(plain_out);
+  std::remove(plain_out.c_str());
+  const ProgramRun quieter = folder.Run({"--gain", "-20", path, "2"});
+  const std::string quieter_out = output_of(quieter);
+  ASSERT_NE(quieter_out, "");
+  // The plain mix clips at full scale; a tenth of the sum stays below it.
+  EXPECT_NEAR(plain_peak, 1.0, 0.001);
+  EXPECT_LT(SoxPeak(quieter_out), 0.7);
+  EXPECT_NE(quieter.out.find("\n\nThe mix was scaled by -20.00 dB."), std::string::npos) << quieter.out;
 }
 
 std::string SilentPattern() {

@@ -2,12 +2,18 @@
 
 #include <getopt.h>
 
+#include <cmath>
+#include <cstdlib>
+
 #include "console/version.h"
 
 namespace tamboro {
 namespace {
 
-enum LongOnly { kStems = 256, kHelp, kVersion };
+enum LongOnly { kStems = 256, kHelp, kVersion, kNormalize, kGain };
+
+// A gain beyond this is a typing mistake, not a level.
+constexpr double kMaxGainDb = 60;
 
 // '+': stop at the first argument that is not an option; ':' first: a
 // missing value is told apart from an unknown option.
@@ -19,6 +25,8 @@ constexpr option kLongOptions[] = {
     {"quiet", no_argument, nullptr, 'q'},
     {"output", required_argument, nullptr, 'o'},
     {"stems", no_argument, nullptr, kStems},
+    {"normalize", no_argument, nullptr, kNormalize},
+    {"gain", required_argument, nullptr, kGain},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -45,6 +53,17 @@ bool ParseArguments(const std::vector<std::string>& args, ParsedArguments* parse
       case kHelp: o.help = true; break;
       case kVersion: o.version = true; break;
       case kStems: o.stems = true; break;
+      case kNormalize: o.normalize = true; break;
+      case kGain: {
+        char* end = nullptr;
+        const double db = std::strtod(optarg, &end);
+        if (end == optarg || *end != '\0' || !std::isfinite(db) || std::fabs(db) > kMaxGainDb) {
+          *error = "option --gain takes decibels from -60 to 60, not \"" + std::string(optarg) + "\"";
+          return false;
+        }
+        o.gain_db = db;
+        break;
+      }
       case 'q': o.quiet = true; break;
       case 'o':
         if (*optarg == '\0') {
@@ -62,6 +81,10 @@ bool ParseArguments(const std::vector<std::string>& args, ParsedArguments* parse
                                                   : copies[optind - 1]);
         return false;
     }
+  }
+  if (o.normalize && o.gain_db) {
+    *error = "options --normalize and --gain cannot go together: choose one";
+    return false;
   }
   parsed->rest.assign(copies.begin() + optind, copies.end());
   return true;
@@ -82,6 +105,10 @@ std::string HelpText(const std::string& program) {
          "                     drum enters the mix (panned, at the mix volume); with\n"
          "                     reverb on, the stems stay dry\n"
          "                       " + program + " --stems song.ktb 2\n"
+         "      --normalize    scale the mix so that its peak lands at -1 dBFS: no clipping\n"
+         "                       " + program + " --normalize song.ktb 2\n"
+         "      --gain DB      scale the mix by DB decibels (-60 to 60)\n"
+         "                       " + program + " --gain -6 song.ktb 2\n"
          "      --help         this text\n"
          "      --version      the program's version\n"
          "      --             ends the options (for a pattern named \"-x.ktb\")\n"

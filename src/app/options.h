@@ -6,6 +6,7 @@
 //
 //   tamboro --stems -o /music song.ktb 2
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@ struct Options {
   bool quiet = false;     // no status display; never waits for Enter
   bool stems = false;     // one file per drum beside the mix
   std::string output;     // a folder for the outputs, or the output's own name
+  bool normalize = false; // the mix's peak to -1 dBFS
+  std::optional<double> gain_db;  // the mix scaled by this many dB
 };
 
 struct ParsedArguments {

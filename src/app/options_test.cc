@@ -45,6 +45,9 @@ TEST(OptionsTest, MistakesAreNamed) {
       {{"-o"}, "option -o needs a value"},
       {{"--output"}, "option --output needs a value"},
       {{"--output="}, "option -o/--output needs a folder or a file name"},
+      {{"--gain", "loud", "s.ktb"}, "option --gain takes decibels from -60 to 60, not \"loud\""},
+      {{"--gain=100", "s.ktb"}, "option --gain takes decibels from -60 to 60, not \"100\""},
+      {{"--gain=-3", "--normalize", "s.ktb"}, "options --normalize and --gain cannot go together: choose one"},
   };
   for (const auto& c : cases) {
     ParsedArguments parsed;

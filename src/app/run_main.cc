@@ -72,6 +72,8 @@ int RunMain(int argc, char** argv) {
   };
   RenderOptions render_options;
   render_options.stems = options.stems;
+  render_options.normalize = options.normalize;
+  render_options.gain_db = options.gain_db;
   RunEnv env{screen, std::cin, clock, program_dir, render, program, render_options, options.output};
   try {
     // Whether or not the output was made, the status is the same; the

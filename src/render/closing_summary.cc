@@ -50,8 +50,18 @@ std::vector<std::string> ClosingSummary(const RenderOutcome& outcome) {
 }
 
 void WriteClosingSummary(const RenderOutcome& outcome, RenderEnv& env) {
+  if (outcome.scale_db) {
+    char level[96];
+    std::snprintf(level, sizeof level, "\n\nThe mix was scaled by %+.2f dB.", *outcome.scale_db);
+    env.screen.WriteAlways(level);
+    env.log << level;
+  }
   const std::vector<std::string> lines = ClosingSummary(outcome);
-  if (lines.empty()) return;
+  if (lines.empty()) {
+    env.screen.Flush();
+    env.log.flush();
+    return;
+  }
   std::string screen = "\n\nWarnings (all of them are in ktblog.txt):\n";
   for (size_t i = 0; i < lines.size() && i < kScreenLines; ++i) screen += OneRow("- " + lines[i]) + "\n";
   if (lines.size() > kScreenLines) {

@@ -5,6 +5,7 @@
 #include "render/canvas_stage.h"
 #include "render/closing_summary.h"
 #include "render/hit_limit.h"
+#include "render/mix_level.h"
 #include "render/mixdown.h"
 #include "render/command_runner.h"
 #include "render/status.h"
@@ -27,6 +28,7 @@ RenderOutcome RenderPattern(RenderJob& job, RenderEnv& env) {
   outcome.hits_meant = hits.meant;
   outcome.hits_placed = hits.placed;
   outcome.mixed = MixDownAndCleanUp(job, env);
+  if (outcome.mixed) outcome.scale_db = SetMixLevel(job, env);
 
   DeliveryRequest request;
   request.program_dir = job.program_dir;

@@ -4,6 +4,7 @@
 // handed to the CommandRunner, and every result is looked at.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@ struct RenderOptions {
   bool stems = false;         // one file per drum with hits, beside the mix
   std::string output_folder;  // when set, where the outputs go (ends in '/')
   std::string output_file;    // when set, the output's whole name
+  bool normalize = false;     // scale the mix so its peak lands at -1 dBFS
+  std::optional<double> gain_db;  // or scale it by this much
 };
 
 // A loaded pattern and the run's settings, as the renderer takes them.
@@ -40,6 +43,7 @@ struct [[nodiscard]] RenderOutcome {
   int hits_meant = 0;              // hits that should sound
   int hits_placed = 0;             // of those, the ones placed
   std::vector<std::string> warnings;  // what the run went on after, in order
+  std::optional<double> scale_db;     // how the mix was scaled, if it was
 };
 
 // Ends, after the closing lines, with a summary of what was left out or
