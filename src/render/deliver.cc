@@ -14,15 +14,18 @@
 #include "render/output_name.h"
 #include "render/status.h"
 #include "render/working_files.h"
+#include "settings/output_format.h"
 
 namespace tamboro {
 namespace {
 
 const char* Extension(int format) {
   switch (format) {
-    case 1: return ".mp3";
-    case 2: return ".wav";
-    case 3: return ".aiff";
+    case kFormatMp3: return ".mp3";
+    case kFormatWav: return ".wav";
+    case kFormatAiff: return ".aiff";
+    case kFormatFlac: return ".flac";
+    case kFormatOggVorbis: return ".ogg";
     default: return nullptr;
   }
 }
@@ -31,7 +34,8 @@ const char* Extension(int format) {
 // on failure the reason.
 bool Convert(int format, const std::string& mix, const std::string& output, CommandRunner& runner,
              int64_t* clipped, std::string* reason) {
-  const std::string gap = format == 2 ? " " : "   ";
+  // The AIFF line has always had three blanks between its names.
+  const std::string gap = format == kFormatAiff ? "   " : " ";
   SoundRun run;
   run.inputs.push_back({mix, std::nullopt});
   run.output = output;
@@ -54,7 +58,7 @@ DeliveryResult DeliverOutput(DeliveryRequest& request, RenderEnv& env) {
   request.output_base += OutputSuffix(env.clock.Now());
   env.screen.ClearScreen();
   int format = request.output_format;
-  if (format == 0) format = AskOutputFormat(env.screen, env.input);
+  if (format == kFormatAsk) format = AskOutputFormat(env.screen, env.input);
 
   const std::string mix = MixFile(request.program_dir);
   const bool mix_made = request.mix_made;
@@ -72,7 +76,7 @@ DeliveryResult DeliverOutput(DeliveryRequest& request, RenderEnv& env) {
   } else if (!mix_made) {
     request.output_base += extension;
     reason = "the mix " + mix + " was not made";
-  } else if (format == 1) {
+  } else if (format == kFormatMp3) {
     env.screen.Flush();  // the encoder prints on its own
     Mp3Result encoded = env.encoder.Encode(mix, request.output_base, request.stereo);
     request.output_base += extension;
