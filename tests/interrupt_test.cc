@@ -39,7 +39,7 @@ std::string LongPattern() {
 struct Case {
   const char* name;
   int signal;
-  const char* format;     // 1 MP3, 2 WAV, 3 AIFF
+  const char* format;     // 1 MP3, 2 WAV, 3 AIFF, 4 FLAC, 5 Ogg Vorbis
   const char* extension;
   const char* when;       // the status line after which the signal is sent
 };
@@ -85,6 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"HupWhileBuildingTracks", SIGHUP, "3", ".aiff", "Constructing Drum 3"},
                       Case{"TermWhileMixingDown", SIGTERM, "2", ".wav", "Mixing down tracks"},
                       Case{"IntWhileMixingDownToAiff", SIGINT, "3", ".aiff", "Mixing down tracks"},
+                      Case{"IntWhileMixingDownToFlac", SIGINT, "4", ".flac", "Mixing down tracks"},
+                      Case{"TermWhileMixingDownToOgg", SIGTERM, "5", ".ogg", "Mixing down tracks"},
                       Case{"IntWhileEncodingMp3", SIGINT, "1", ".mp3", "lame_enc Engine"},
                       Case{"TermWhileEncodingMp3", SIGTERM, "1", ".mp3", "Done: "}),
     [](const auto& info) { return std::string(info.param.name); });

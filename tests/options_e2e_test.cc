@@ -76,7 +76,7 @@ TEST(OptionsE2eTest, OutputToAFolderOrUnderAGivenName) {
       {{"-o", folder.Path("out/My Song.wav"), pattern}, "out/My Song.wav", ""},
       {{"--output", folder.Path("out/loud.MP3"), pattern, "1"}, "out/loud.MP3", ""},
       {{"-o", folder.Path("out/x.ogx"), pattern}, "",
-       "The output " + folder.Path("out/x.ogx") + " does not say its format: end its name in one of .mp3, .wav, .aiff"},
+       "The output " + folder.Path("out/x.ogx") + " does not say its format: end its name in one of .mp3, .wav, .aiff, .flac, .ogg"},
       {{"-o", folder.Path("out/x.wav"), pattern, "1"}, "",
        "The output " + folder.Path("out/x.wav") + " is named for format 2, not the 1 asked for"},
   };

@@ -1,6 +1,7 @@
-// Delivery from the command line: WAV, AIFF and MP3 next to the pattern, in
-// mono and stereo, and every way delivery fails, reported as failure with
-// the mix kept in the program folder.
+// Delivery from the command line: WAV, AIFF, MP3, FLAC and Ogg Vorbis next to
+// the pattern, in mono and stereo, the format by number, by word or from the
+// menu, and every way delivery fails, reported as failure with the mix kept
+// in the program folder.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
@@ -21,6 +22,7 @@
 #include "support/ktb_builder.h"
 #include "support/program_folder.h"
 #include "support/sound_files.h"
+#include "support/sox_decoder.h"
 
 extern char** environ;
 
@@ -71,6 +73,15 @@ Audio DecodeMp3(const std::string& mp3, const std::string& wav) {
   const std::string command = "mpg123 -q -w '" + wav + "' '" + mp3 + "' 2>/dev/null";
   if (std::system(command.c_str()) != 0) return {};
   return ReadAudio(wav);
+}
+
+// The first channel of 16-bit sound, as ReadAudio gives it.
+Audio FromPcm16(const testing::Pcm16& sound) {
+  Audio audio;
+  audio.channels = sound.channels;
+  audio.frames = sound.frames();
+  for (int64_t i = 0; i < audio.frames; ++i) audio.first.push_back(sound.samples[i * sound.channels] / 32768.0f);
+  return audio;
 }
 
 // Frames where the sound starts after a silence, one per hit.
@@ -150,8 +161,97 @@ TEST_P(DeliveryE2eTest, WavAiffAndMp3HoldTheMixWithItsHits) {
   }
 }
 
+// Read back by sox: the FLAC holds exactly the WAV's samples, the Ogg
+// Vorbis file the same length and the hits at their times.
+TEST_P(DeliveryE2eTest, FlacHoldsTheWavSamplesOggTheHits) {
+  const int stereo = GetParam();
+  ProgramFolder folder;
+  folder.WriteFile("tamboro.cfg", Config(1, stereo));
+  folder.WriteFile("Samples/kick.wav", testing::WavBytes(testing::DecayingClick()));
+  const std::string pattern = folder.WriteFile("song.ktb", Pattern());
+
+  std::map<std::string, testing::Pcm16> made;
+  for (const auto& [format, extension] :
+       std::vector<std::pair<std::string, std::string>>{{"2", ".wav"}, {"4", ".flac"}, {"5", ".ogg"}}) {
+    const ProgramRun run = folder.Run({pattern, format});
+    ASSERT_EQ(run.exit_code, 1);
+    const std::string output = Output(folder, "song", extension);
+    ASSERT_NE(output, "") << run.out << run.err;
+    const std::string closing = "\nCreated\n" + folder.Path(output) + "\n..hopefully";
+    EXPECT_EQ(Tail(run.out, closing.size()), closing) << extension;
+    EXPECT_FALSE(folder.Exists("final.wav")) << extension;
+    if (extension == ".wav") {
+      made[extension] = testing::ReadPcm16(folder.Path(output));
+    } else {
+      std::string error;
+      ASSERT_TRUE(testing::DecodeWithSox(folder.Path(output), &made[extension], &error)) << error;
+    }
+  }
+
+  const testing::Pcm16& wav = made[".wav"];
+  ASSERT_EQ(wav.channels, stereo ? 2 : 1);
+  for (const char* extension : {".flac", ".ogg"}) {
+    SCOPED_TRACE(extension);
+    const testing::Pcm16& sound = made[extension];
+    EXPECT_EQ(sound.rate, 44100);
+    EXPECT_EQ(sound.channels, wav.channels);
+    EXPECT_EQ(sound.frames(), wav.frames());
+    const std::vector<int64_t> onsets = Onsets(FromPcm16(sound));
+    ASSERT_EQ(onsets.size(), kHitsMs.size());
+    for (size_t i = 0; i < onsets.size(); ++i) EXPECT_NEAR(onsets[i], kHitsMs[i] * 441 / 10, 44) << "hit " << i;
+  }
+  EXPECT_EQ(testing::MaxDifference(made[".flac"], wav), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(MonoAndStereo, DeliveryE2eTest, ::testing::Values(0, 1),
                          [](const auto& info) { return info.param ? "Stereo" : "Mono"; });
+
+// The format in the menu at the end of the run, when neither the command
+// line nor the configuration names one.
+TEST(DeliveryE2eMenuTest, AnswersFourAndFiveMakeFlacAndOgg) {
+  for (const auto& [answer, extension] : {std::pair{"4\n", ".flac"}, std::pair{"5\n", ".ogg"}}) {
+    SCOPED_TRACE(extension);
+    ProgramFolder folder;
+    folder.WriteFile("tamboro.cfg", Config(0, 1));
+    folder.WriteFile("Samples/kick.wav", testing::WavBytes(testing::DecayingClick()));
+    const std::string pattern = folder.WriteFile("song.ktb", Pattern());
+    const ProgramRun run = folder.Run({pattern}, answer);
+    ASSERT_EQ(run.exit_code, 1);
+    EXPECT_NE(run.out.find("  3. AIFF\n  4. FLAC\n  5. Ogg Vorbis\n Please Make a selection: "),
+              std::string::npos)
+        << Tail(run.out, 400);
+    const std::string output = Output(folder, "song", extension);
+    ASSERT_NE(output, "") << Tail(run.out, 400);
+    testing::Pcm16 sound;
+    std::string error;
+    ASSERT_TRUE(testing::DecodeWithSox(folder.Path(output), &sound, &error)) << error;
+    EXPECT_EQ(sound.channels, 2);
+  }
+}
+
+// The format argument as a word, in any case; a number keeps its meaning,
+// and any other word is read as 0 as before: the menu asks, and at the end
+// of input it is MP3.
+TEST(DeliveryE2eFormatWordTest, WordsPickTheFormat) {
+  struct Case {
+    const char* argument;
+    const char* extension;
+    bool asked;
+  } cases[] = {{"WAV", ".wav", false},  {"Flac", ".flac", false}, {"ogg", ".ogg", false},
+               {"mp3", ".mp3", false},  {"aiff", ".aiff", false}, {"2abc", ".wav", false},
+               {"wave", ".mp3", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.argument);
+    ProgramFolder folder;
+    folder.WriteFile("tamboro.cfg", Config(2, 1));  // overridden by every argument
+    folder.WriteFile("Samples/kick.wav", testing::WavBytes(testing::DecayingClick()));
+    const std::string pattern = folder.WriteFile("song.ktb", Pattern());
+    const ProgramRun run = folder.Run({pattern, c.argument});
+    ASSERT_EQ(run.exit_code, 1);
+    EXPECT_NE(Output(folder, "song", c.extension), "") << Tail(run.out, 400);
+    EXPECT_EQ(run.out.find("Please Make a selection") != std::string::npos, c.asked);
+  }
+}
 
 // Only sample names get the Windows path rules. The program folder and the
 // pattern's path are used byte for byte, whatever they hold, and the output
@@ -269,6 +369,10 @@ TEST(DeliveryE2eFailureTest, EachFailureIsReportedAndTheMixKept) {
       {"wav name too long", long_stem, "2", Pattern(), ".wav", "; the mix is kept as ", true},
       {"aiff name too long", long_stem, "3", Pattern(), ".aiff", "; the mix is kept as ", true},
       {"mp3 name too long", long_stem, "1", Pattern(), ".mp3", "File name too long; the mix is kept as ",
+       true},
+      {"flac name too long", long_stem, "4", Pattern(), ".flac", "File name too long; the mix is kept as ",
+       true},
+      {"ogg name too long", long_stem, "5", Pattern(), ".ogg", "File name too long; the mix is kept as ",
        true},
       {"no mix made", "song", "2",
        KtbBuilder::OldLayout().Sample(3, "Samples\\kick.wav").Build(), ".wav", "was not made", false},

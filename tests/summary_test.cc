@@ -18,6 +18,7 @@
 #include "support/ktb_builder.h"
 #include "support/program_folder.h"
 #include "support/sound_files.h"
+#include "support/sox_decoder.h"
 
 namespace tamboro {
 namespace {
@@ -43,9 +44,8 @@ int64_t FullScaleSamples(const std::string& path) {
   return n;
 }
 
-TEST(SummaryTest, ClippingIsCountedAndShared) {
-  ProgramFolder folder;
-  folder.WriteFile("tamboro.cfg", MonoWavConfig());
+// Ten drums of a loud sound struck together: the mix clips.
+std::string LoudPattern(const ProgramFolder& folder) {
   KtbBuilder pattern = KtbBuilder::NewLayout();
   for (int drum = 0; drum < 10; ++drum) {
     const std::string name = "Samples\\loud" + std::to_string(drum) + ".wav";
@@ -53,16 +53,26 @@ TEST(SummaryTest, ClippingIsCountedAndShared) {
                      testing::WavBytes(testing::TestSignal(44100, 1, 8820, 1, 0.95)));
     pattern.Sample(2 * drum, name).Hits(drum, {100, 600, 1100});
   }
-  const std::string path = folder.WriteFile("loud.ktb", pattern.Build());
+  return pattern.Build();
+}
+
+// The log's clipping line: count, samples, share, file.
+std::regex ClippingLine() {
+  return std::regex("\n\nWarnings:\n- Clipping: ([0-9]+) of ([0-9]+) samples \\(([0-9.]+)%\\) in "
+                    "([^\n]*) were too loud for 16 bits and were cut off\n$");
+}
+
+TEST(SummaryTest, ClippingIsCountedAndShared) {
+  ProgramFolder folder;
+  folder.WriteFile("tamboro.cfg", MonoWavConfig());
+  const std::string path = folder.WriteFile("loud.ktb", LoudPattern(folder));
   const ProgramRun run = folder.Run({path, "2"});
   ASSERT_EQ(run.exit_code, 1);
 
   // The log holds the line whole (the screen cuts it to one row).
   const std::string log = folder.Log();
-  const std::regex clipping("\n\nWarnings:\n- Clipping: ([0-9]+) of ([0-9]+) samples \\(([0-9.]+)%\\) in "
-                            "([^\n]*) were too loud for 16 bits and were cut off\n$");
   std::smatch m;
-  ASSERT_TRUE(std::regex_search(log, m, clipping)) << log.substr(log.rfind("Created"));
+  ASSERT_TRUE(std::regex_search(log, m, ClippingLine())) << log.substr(log.rfind("Created"));
   const int64_t clipped = std::stoll(m[1]);
   const std::string output = m[4];
   EXPECT_GT(clipped, 0);
@@ -125,6 +135,33 @@ TEST(SummaryTest, NormalizeAndGainSetTheMixLevel) {
   EXPECT_NEAR(plain_peak, 1.0, 0.001);
   EXPECT_LT(SoxPeak(quieter_out), 0.7);
   EXPECT_NE(quieter.out.find("\n\nThe mix was scaled by -20.00 dB."), std::string::npos) << quieter.out;
+}
+
+// FLAC and Ogg Vorbis are made from the same 16-bit values as the WAV, so
+// they report the WAV's count; the FLAC, read by sox, shows it.
+TEST(SummaryTest, FlacAndOggCountTheWavsClipping) {
+  ProgramFolder folder;
+  folder.WriteFile("tamboro.cfg", MonoWavConfig());
+  const std::string path = folder.WriteFile("loud.ktb", LoudPattern(folder));
+  std::vector<int64_t> counts;
+  for (const char* format : {"2", "4", "5"}) {
+    SCOPED_TRACE(format);
+    ASSERT_EQ(folder.Run({path, format}).exit_code, 1);
+    const std::string log = folder.Log();
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(log, m, ClippingLine())) << log.substr(log.rfind("Created"));
+    counts.push_back(std::stoll(m[1]));
+    if (std::string(format) == "4") {
+      testing::Pcm16 flac;
+      std::string error;
+      ASSERT_TRUE(testing::DecodeWithSox(m[4], &flac, &error)) << error;
+      EXPECT_EQ(std::count_if(flac.samples.begin(), flac.samples.end(),
+                              [](int16_t s) { return s == 32767 || s == -32768; }),
+                counts.back());
+    }
+  }
+  EXPECT_GT(counts[0], 0);
+  EXPECT_EQ(counts, (std::vector<int64_t>(3, counts[0])));
 }
 
 std::string SilentPattern() {

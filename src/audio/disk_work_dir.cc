@@ -10,6 +10,7 @@
 #include "audio/audio_encoding.h"
 #include "audio/byte_readers.h"
 #include "audio/clip.h"
+#include "audio/compressed_encoding.h"
 
 namespace tamboro {
 namespace {
@@ -56,11 +57,13 @@ bool DiskWorkDir::ReadClip(const std::string& path, Clip* clip, std::string* err
 bool DiskWorkDir::WriteClip(const std::string& path, const Clip& clip, int64_t* clipped,
                             std::string* error) {
   AudioFileType type;
-  if (!AudioFileTypeOf(path, &type)) {
-    *error = "cannot tell the audio type of \"" + path + "\" from its extension";
-    return false;
+  if (AudioFileTypeOf(path, &type)) return WriteAudioFile(path, clip, type, clipped, error);
+  CompressedFileType compressed;
+  if (CompressedFileTypeOf(path, &compressed)) {
+    return WriteCompressedAudioFile(path, clip, compressed, clipped, error);
   }
-  return WriteAudioFile(path, clip, type, clipped, error);
+  *error = "cannot tell the audio type of \"" + path + "\" from its extension";
+  return false;
 }
 
 bool DiskWorkDir::Copy(const std::string& from, const std::string& to, std::string* error) {

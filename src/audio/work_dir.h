@@ -28,10 +28,10 @@ class WorkDir {
 
   // The sound a file holds. False with a reason naming the file.
   virtual bool ReadClip(const std::string& path, Clip* clip, std::string* error) = 0;
-  // Makes or replaces the file with the sound, 16-bit, typed by the path's
-  // extension; *clipped (when given) counts the samples that did not fit 16
-  // bits in a file written now (0 for a working file kept as sound). On
-  // failure the old file is left as it was.
+  // Makes or replaces the file with the sound, 16-bit (Ogg Vorbis coded from
+  // the 16-bit values), typed by the path's extension; *clipped (when given)
+  // counts the samples that did not fit 16 bits in a file written now (0 for
+  // a working file kept as sound). On failure the old file is left as it was.
   virtual bool WriteClip(const std::string& path, const Clip& clip, int64_t* clipped,
                          std::string* error) = 0;
   // Makes or replaces `to` with the bytes of `from`.

@@ -14,14 +14,17 @@
 #include "render/output_name.h"
 #include "render/status.h"
 #include "render/working_files.h"
+#include "settings/output_format.h"
 
 namespace tamboro {
 
 const char* FormatExtension(int format) {
   switch (format) {
-    case 1: return ".mp3";
-    case 2: return ".wav";
-    case 3: return ".aiff";
+    case kFormatMp3: return ".mp3";
+    case kFormatWav: return ".wav";
+    case kFormatAiff: return ".aiff";
+    case kFormatFlac: return ".flac";
+    case kFormatOggVorbis: return ".ogg";
     default: return nullptr;
   }
 }
@@ -32,7 +35,8 @@ namespace {
 // on failure the reason.
 bool Convert(int format, const std::string& mix, const std::string& output, CommandRunner& runner,
              int64_t* clipped, std::string* reason) {
-  const std::string gap = format == 2 ? " " : "   ";
+  // The AIFF line has always had three blanks between its names.
+  const std::string gap = format == kFormatAiff ? "   " : " ";
   SoundRun run;
   run.inputs.push_back({mix, std::nullopt});
   run.output = output;
@@ -57,8 +61,7 @@ DeliveryResult DeliverOutput(DeliveryRequest& request, RenderEnv& env,
   env.screen.ClearScreen();
   int format = request.output_format;
   // A quiet run asks nothing: it takes the menu's default.
-  constexpr int kMenuDefault = 1;
-  if (format == 0) format = env.screen.quiet() ? kMenuDefault : AskOutputFormat(env.screen, env.input);
+  if (format == kFormatAsk) format = env.screen.quiet() ? kFormatMp3 : AskOutputFormat(env.screen, env.input);
 
   const std::string mix = MixFile(request.program_dir);
   const bool mix_made = request.mix_made;
@@ -83,7 +86,7 @@ DeliveryResult DeliverOutput(DeliveryRequest& request, RenderEnv& env,
   } else if (!mix_made) {
     name_output();
     reason = "the mix " + mix + " was not made";
-  } else if (format == 1) {
+  } else if (format == kFormatMp3) {
     name_output();
     env.screen.Flush();  // the encoder prints on its own
     Mp3Result encoded = env.encoder.Encode(mix, request.output_base, request.stereo);

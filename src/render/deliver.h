@@ -1,7 +1,7 @@
 #pragma once
 // The last stage of a render: name the output, ask for the format when none
-// is set, turn "final.wav" into MP3, WAV or AIFF next to the input, and write
-// the closing lines.
+// is set, turn "final.wav" into MP3, WAV, AIFF, FLAC or Ogg Vorbis next to
+// the input, and write the closing lines.
 
 #include <cstdint>
 #include <ctime>
@@ -17,7 +17,7 @@ struct DeliveryRequest {
   std::string program_dir;   // ends in '/'
   bool mix_made = false;     // the mixdown made the mix
   std::string output_base;   // input path without its extension; grows by suffix and extension
-  int output_format = 0;     // 0 ask, 1 MP3, 2 WAV, 3 AIFF, anything else: unknown
+  int output_format = 0;     // as Settings::output_format; any other number: unknown
   uint8_t stereo = 0;
   std::time_t start_time = 0;
   std::string exact_output;  // when set, the output's whole name, used as given

@@ -174,6 +174,19 @@ TEST_F(DeliverTest, AiffLineHasThreeBlanksBetweenNames) {
   EXPECT_EQ(runner.lines().at(1), "del \"/prog/final.wav\"");
 }
 
+TEST_F(DeliverTest, FlacAndOggLinesHaveOneBlankBetweenNames) {
+  for (const auto& [format, extension] : {std::pair{4, ".flac"}, std::pair{5, ".ogg"}}) {
+    SetUp();
+    runner = RecordingRunner();
+    request = Request(format);
+    EXPECT_TRUE(Deliver()) << extension;
+    const std::string name = std::string("/songs/beat1_03-15-08_02.05PM") + extension;
+    EXPECT_EQ(request.output_base, name);
+    EXPECT_EQ(runner.lines(), (std::vector<std::string>{"sox \"/prog/final.wav\" \"" + name + "\"",
+                                                        "del \"/prog/final.wav\""}));
+  }
+}
+
 TEST_F(DeliverTest, Mp3GoesThroughTheEncoderWithoutExtension) {
   request.output_format = 1;
   request.stereo = 0;
@@ -188,9 +201,9 @@ TEST_F(DeliverTest, MenuAnswersPickTheFormat) {
   struct Case {
     const char* answer;
     const char* extension;
-  } cases[] = {{"2\n", ".wav"}, {"3\n", ".aiff"}, {"  3\n", ".aiff"}, {"1\n", ".mp3"},
-               {"0\n", ".mp3"}, {"4\n", ".mp3"},  {"-1\n", ".mp3"},  {"x\n", ".mp3"},
-               {"", ".mp3"}};
+  } cases[] = {{"2\n", ".wav"}, {"3\n", ".aiff"}, {"  3\n", ".aiff"}, {"4\n", ".flac"},
+               {"5\n", ".ogg"}, {"1\n", ".mp3"},  {"0\n", ".mp3"},    {"6\n", ".mp3"},
+               {"-1\n", ".mp3"}, {"x\n", ".mp3"},  {"flac\n", ".mp3"}, {"", ".mp3"}};
   for (const Case& c : cases) {
     SetUp();
     request = Request(0);
@@ -203,6 +216,8 @@ TEST_F(DeliverTest, MenuAnswersPickTheFormat) {
                                  "  1. MP3(Default)\n"
                                  "  2. wav\n"
                                  "  3. AIFF\n"
+                                 "  4. FLAC\n"
+                                 "  5. Ogg Vorbis\n"
                                  " Please Make a selection: "),
               std::string::npos);
   }
@@ -222,8 +237,10 @@ TEST_F(DeliverTest, MenuStandsAtTheTopOfAScreenClearedTwice) {
   }
   EXPECT_EQ(clears, 2u);
   EXPECT_EQ(model.Text(1, 1, 52), "TAMBORO v.97a  Conversion Tool for Orvaldis Thumpbox");
-  EXPECT_EQ(model.Text(1, 6, 26), " Please Make a selection: ");
-  EXPECT_EQ(model.Text(1, 7, 7), "Created");  // the answer's Enter ends row 6
+  EXPECT_EQ(model.Text(1, 6, 9), "  4. FLAC");
+  EXPECT_EQ(model.Text(1, 7, 15), "  5. Ogg Vorbis");
+  EXPECT_EQ(model.Text(1, 8, 26), " Please Make a selection: ");
+  EXPECT_EQ(model.Text(1, 9, 7), "Created");  // the answer's Enter ends row 8
 }
 
 TEST_F(DeliverTest, ElapsedTimeInDefaultFloatingForm) {

@@ -5,6 +5,7 @@
 
 #include "console/screen.h"
 #include "console/version.h"
+#include "settings/output_format.h"
 
 namespace tamboro {
 
@@ -17,11 +18,13 @@ int AskOutputFormat(Screen& screen, std::istream& input) {
       "  1. MP3(Default)\n"
       "  2. wav\n"
       "  3. AIFF\n"
+      "  4. FLAC\n"
+      "  5. Ogg Vorbis\n"
       " Please Make a selection: ");
   screen.Flush();
   int answer = 0;
-  if (input >> answer && (answer == 2 || answer == 3)) return answer;
-  return 1;
+  if (input >> answer && answer >= kFormatWav && answer <= kFormatOggVorbis) return answer;
+  return kFormatMp3;
 }
 
 }  // namespace tamboro

@@ -3,6 +3,8 @@
 #include <climits>
 #include <ostream>
 
+#include "settings/output_format.h"
+
 namespace tamboro {
 
 int ParseLeadingInt(std::string_view text) {
@@ -19,6 +21,11 @@ int ParseLeadingInt(std::string_view text) {
   }
   if (negative) return static_cast<int>(-magnitude);
   return magnitude > INT_MAX ? INT_MAX : static_cast<int>(magnitude);
+}
+
+int ParseFormatArgument(std::string_view text) {
+  if (const std::optional<int> named = OutputFormatNamed(text)) return *named;
+  return ParseLeadingInt(text);
 }
 
 void ApplyOverrides(const std::vector<std::string>& user_args, Settings& settings, std::ostream& log) {
@@ -39,7 +46,7 @@ void ApplyOverrides(const std::vector<std::string>& user_args, Settings& setting
         break;
     }
   }
-  if (count == 2 || count == 3) settings.output_format = ParseLeadingInt(user_args[1]);
+  if (count == 2 || count == 3) settings.output_format = ParseFormatArgument(user_args[1]);
 }
 
 }  // namespace tamboro

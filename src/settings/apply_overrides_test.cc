@@ -21,6 +21,19 @@ TEST(ParseLeadingIntTest, ReadsLikeAtoiAndClamps) {
   for (const Case& c : cases) EXPECT_EQ(ParseLeadingInt(c.text), c.value) << c.text;
 }
 
+// The five words are new; every other text is read as a number, as before.
+TEST(ParseFormatArgumentTest, WordsInAnyCaseOtherwiseTheNumber) {
+  struct Case {
+    const char* text;
+    int format;
+  } cases[] = {
+      {"mp3", 1},  {"WAV", 2},  {"aiff", 3},  {"AIFF", 3}, {"Flac", 4}, {"ogg", 5},   {"oGG", 5},
+      {"2", 2},    {"5", 5},    {"2abc", 2},  {" 4", 4},   {"07", 7},   {"-1", -1},
+      {"wave", 0}, {"aif", 0},  {"vorbis", 0}, {"ogg ", 0}, {" wav", 0}, {"mp3x", 0}, {"", 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ParseFormatArgument(c.text), c.format) << '"' << c.text << '"';
+}
+
 TEST(ApplyOverridesTest, FormatWithTwoOrThreeArgumentsDrumTypeWithThree) {
   struct Case {
     std::vector<std::string> args;
@@ -31,7 +44,8 @@ TEST(ApplyOverridesTest, FormatWithTwoOrThreeArgumentsDrumTypeWithThree) {
   } cases[] = {
       {{"song.ktb"}, 1, 2, false, ""},
       {{"song.ktb", "7"}, 1, 7, false, ""},    // passed on as it is
-      {{"song.ktb", "mp3"}, 1, 0, false, ""},  // no digits: ask
+      {{"song.ktb", "flac"}, 1, 4, false, ""},  // a format's word
+      {{"song.ktb", "drums"}, 1, 0, false, ""},  // no digits: ask
       {{"song.ktb", "3", "0"}, 0, 3, false, "\nMap for 360Kit\n"},
       {{"song.ktb", "1", "1"}, 1, 1, false, "\nMap for PS3Kit\n"},
       {{"song.ktb", "1", "ps3"}, 0, 1, false, "\nMap for 360Kit\n"},

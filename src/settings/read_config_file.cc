@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "console/screen.h"
+#include "settings/output_format.h"
 
 namespace tamboro {
 
@@ -130,9 +131,11 @@ void ApplyKitMap(int kit, bool new_layout, bool has_drum_type_argument, Settings
 
 const char* FormatLine(int format) {
   switch (format) {
-    case 1: return "Format MP3";
-    case 2: return "Format WAV";
-    case 3: return "Format AIFF";
+    case kFormatMp3: return "Format MP3";
+    case kFormatWav: return "Format WAV";
+    case kFormatAiff: return "Format AIFF";
+    case kFormatFlac: return "Format FLAC";
+    case kFormatOggVorbis: return "Format Ogg Vorbis";
     default: return "Format User Select";
   }
 }
@@ -145,7 +148,7 @@ void ReadConfig(std::streambuf& in, bool new_layout, bool has_drum_type_argument
   if (int kit = ReadDigitSetting(cursor, "10"); kit >= 0) {
     ApplyKitMap(kit, new_layout, has_drum_type_argument, settings, screen);
   }
-  if (int format = ReadDigitSetting(cursor, "1023"); format >= 0) {
+  if (int format = ReadDigitSetting(cursor, "102345"); format >= 0) {
     settings.output_format = format;
     log << "\n" << FormatLine(format) << "\n" << std::flush;
   }

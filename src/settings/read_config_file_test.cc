@@ -156,6 +156,25 @@ TEST(ReadConfigTextTest, BalanceRangeAndForms) {
   }
 }
 
+TEST(ReadConfigTextTest, FormatsAndTheirLogLines) {
+  struct Case {
+    std::string value;
+    int format;
+    std::string line;
+  } cases[] = {{"0", 0, "Format User Select"}, {"1", 1, "Format MP3"},  {"2", 2, "Format WAV"},
+               {"3", 3, "Format AIFF"},        {"4", 4, "Format FLAC"}, {"5", 5, "Format Ogg Vorbis"},
+               {"6 5", 5, "Format Ogg Vorbis"}};  // a digit of no format is passed over
+  for (const Case& c : cases) {
+    CollectingConsole writer;
+    Screen screen(writer, false);
+    std::ostringstream log;
+    Settings settings;
+    ReadConfigText("k=0\nf=" + c.value + "\ns=0\n", true, false, settings, log, screen);
+    EXPECT_EQ(settings.output_format, c.format) << c.value;
+    EXPECT_EQ(log.str().substr(0, c.line.size() + 2), "\n" + c.line + "\n") << c.value;
+  }
+}
+
 class ReadConfigFileTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -1,11 +1,5 @@
 #include "support/sox_process_runner.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <fcntl.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -15,8 +9,7 @@
 #include "audio/time_text.h"
 #include "platform/sample_path.h"
 #include "support/command_text.h"
-
-extern char** environ;
+#include "support/run_program.h"
 
 namespace tamboro::testing {
 namespace {
@@ -39,43 +32,6 @@ std::string Number(double v) {
   char text[64];
   std::snprintf(text, sizeof text, "%.9g", v);
   return text;
-}
-
-// Runs argv, waits, and gives its standard error.
-bool Spawn(const std::vector<std::string>& argv, std::string* error) {
-  int pipefd[2];
-  if (::pipe(pipefd) != 0) {
-    *error = "cannot make a pipe";
-    return false;
-  }
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addclose(&actions, pipefd[0]);
-  posix_spawn_file_actions_adddup2(&actions, pipefd[1], 2);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  pid_t pid;
-  const int rc = posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(pipefd[1]);
-  std::string err;
-  char buf[4096];
-  ssize_t n;
-  while ((n = ::read(pipefd[0], buf, sizeof buf)) > 0) err.append(buf, static_cast<size_t>(n));
-  ::close(pipefd[0]);
-  if (rc != 0) {
-    *error = "cannot start " + argv[0];
-    return false;
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    *error = argv[0] + " failed: " + err;
-    return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -158,7 +114,7 @@ CommandResult SoxProcessRunner::Run(const Command& command_to_run) {
     return CommandResult::Failure(error + " (line: " + line + ")");
   }
   args.insert(args.begin(), sox_);
-  if (!Spawn(args, &error)) {
+  if (!RunProgram(args, &error)) {
     if (!temp.empty()) fs::remove(temp, ec);
     return CommandResult::Failure(error + " (line: " + line + ")");
   }

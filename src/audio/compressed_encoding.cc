@@ -1,0 +1,113 @@
+#include "audio/compressed_encoding.h"
+
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "audio/audio_encoding.h"
+#include "audio/mix.h"
+#include "platform/interrupt.h"
+#include "platform/output_file.h"
+
+namespace tamboro {
+namespace {
+
+// The scale of QuantiseTo16, undone for the encoder that takes floats.
+constexpr float kSixteenBitScale = 32768.0f;
+
+struct SndfileCloser {
+  void operator()(SNDFILE* file) const { sf_close(file); }
+};
+using SndfileHandle = std::unique_ptr<SNDFILE, SndfileCloser>;
+
+const char* TypeName(CompressedFileType type) {
+  return type == CompressedFileType::kFlac ? "FLAC" : "Ogg Vorbis";
+}
+
+int SndfileFormat(CompressedFileType type) {
+  return type == CompressedFileType::kFlac ? SF_FORMAT_FLAC | SF_FORMAT_PCM_16
+                                           : SF_FORMAT_OGG | SF_FORMAT_VORBIS;
+}
+
+}  // namespace
+
+bool CompressedFileTypeOf(const std::string& path, CompressedFileType* type) {
+  const size_t dot = path.rfind('.');
+  if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return false;
+  std::string ext = path.substr(dot + 1);
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (ext == "flac") {
+    *type = CompressedFileType::kFlac;
+    return true;
+  }
+  if (ext == "ogg") {
+    *type = CompressedFileType::kOggVorbis;
+    return true;
+  }
+  return false;
+}
+
+bool WriteCompressedAudioFile(const std::string& path, const Clip& clip, CompressedFileType type,
+                              int64_t* clipped, std::string* error) {
+  const auto fail = [&](const std::string& why) {
+    *error = "cannot write \"" + path + "\": " + why;
+    return false;
+  };
+  SF_INFO info{};
+  info.samplerate = clip.rate();
+  info.channels = clip.channels();
+  info.format = SndfileFormat(type);
+  if (!sf_format_check(&info)) {
+    return fail(std::string("a ") + TypeName(type) + " file cannot hold " + std::to_string(clip.channels()) +
+                " channels at " + std::to_string(clip.rate()) + " Hz");
+  }
+  std::optional<OutputFile> out = OutputFile::Create(path, error);
+  if (!out) return false;
+  // Declared after `out`, so it is closed before the temporary file goes.
+  SndfileHandle file(sf_open_fd(out->fd(), SFM_WRITE, &info, /*close_desc=*/SF_FALSE));
+  if (!file) return fail(sf_strerror(nullptr));
+  if (type == CompressedFileType::kOggVorbis) {
+    double quality = kVorbisQuality;
+    if (sf_command(file.get(), SFC_SET_VBR_ENCODING_QUALITY, &quality, sizeof quality) != SF_TRUE) {
+      return fail("the Vorbis quality could not be set: " + std::string(sf_strerror(file.get())));
+    }
+  }
+
+  const int channels = clip.channels();
+  std::vector<float> floats(static_cast<size_t>(kRenderFrames * channels));
+  std::vector<int16_t> pcm(floats.size());
+  int64_t clipped_total = 0;
+  for (int64_t frame = 0; frame < clip.frames(); frame += kRenderFrames) {
+    // A long mix is made as it is written: this is where an interrupted run
+    // notices, and `out` takes its temporary file with it.
+    ThrowIfInterrupted();
+    const int64_t n = std::min(kRenderFrames, clip.frames() - frame);
+    const size_t samples = static_cast<size_t>(n * channels);
+    clip.Render(frame, n, floats.data());
+    clipped_total += QuantiseTo16(floats.data(), samples, pcm.data());
+    sf_count_t written = 0;
+    if (type == CompressedFileType::kFlac) {
+      written = sf_writef_short(file.get(), pcm.data(), n);
+    } else {
+      // Vorbis codes floats: the 16-bit values go back to that scale, so the
+      // file sounds as the WAV would.
+      std::transform(pcm.begin(), pcm.begin() + samples, floats.begin(),
+                     [](int16_t s) { return static_cast<float>(s) / kSixteenBitScale; });
+      written = sf_writef_float(file.get(), floats.data(), n);
+    }
+    if (written != n) return fail(sf_strerror(file.get()));
+  }
+  // Closing writes the encoder's last blocks (and FLAC's header totals).
+  if (const int closed = sf_close(file.release()); closed != SF_ERR_NO_ERROR) {
+    return fail(sf_error_number(closed));
+  }
+  if (!out->Commit(error)) return false;
+  if (clipped) *clipped = clipped_total;
+  return true;
+}
+
+}  // namespace tamboro

@@ -1,0 +1,28 @@
+#include "support/sox_decoder.h"
+
+#include "support/run_program.h"
+
+namespace tamboro::testing {
+
+bool DecodeWithSox(const std::string& path, Pcm16* sound, std::string* error) {
+  const std::string sox = FindOnPath("sox");
+  if (sox.empty()) {
+    *error = "the sox program is missing: install the Debian package sox (tools/prepare does)";
+    return false;
+  }
+  TempDir dir;
+  const std::string wav = dir.path() + "decoded.wav";
+  // -D: no dither, so the samples are the file's own.
+  if (!RunProgram({sox, "-D", path, "-b", "16", "-e", "signed-integer", wav}, error)) {
+    *error += " (FLAC and Ogg Vorbis need the Debian package libsox-fmt-base)";
+    return false;
+  }
+  *sound = ReadPcm16(wav);
+  if (sound->channels == 0) {
+    *error = "the WAV sox made of \"" + path + "\" cannot be read";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace tamboro::testing
