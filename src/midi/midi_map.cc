@@ -1,0 +1,102 @@
+#include "midi/midi_map.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace tamboro {
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+std::string_view Trim(std::string_view s) {
+  const size_t first = s.find_first_not_of(" \t\r");
+  if (first == std::string_view::npos) return {};
+  const size_t last = s.find_last_not_of(" \t\r");
+  return s.substr(first, last - first + 1);
+}
+
+// A whole number from `low` to `high`, digits only.
+bool ParseNumber(std::string_view text, int low, int high, int* value) {
+  if (text.empty()) return false;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), *value);
+  return ec == std::errc() && end == text.data() + text.size() && *value >= low && *value <= high;
+}
+
+std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+}  // namespace
+
+bool ParseMidiMap(std::string_view text, const std::string& source, MidiMap* map,
+                  std::string* error) {
+  if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
+  MidiMap parsed;
+  std::array<int, kMaxDrums> line_of{};
+  int line_number = 0;
+  while (!text.empty()) {
+    const size_t newline = text.find('\n');
+    std::string_view line = text.substr(0, newline);
+    text = newline == std::string_view::npos ? std::string_view() : text.substr(newline + 1);
+    ++line_number;
+    const std::string where = source + ", line " + std::to_string(line_number) + ": ";
+    line = Trim(line.substr(0, line.find('#')));
+    if (line.empty()) continue;
+    const size_t equals = line.find('=');
+    if (equals == std::string_view::npos) {
+      *error = where + "expected \"drum = note\", found " + Quoted(line);
+      return false;
+    }
+    const std::string_view drum_text = Trim(line.substr(0, equals));
+    const std::string_view note_text = Trim(line.substr(equals + 1));
+    int drum = 0;
+    int note = 0;
+    if (!ParseNumber(drum_text, 1, kMaxDrums, &drum)) {
+      *error = where + "the drum must be a number from 1 to " + std::to_string(kMaxDrums) +
+               ", found " + Quoted(drum_text);
+      return false;
+    }
+    if (!ParseNumber(note_text, 0, kHighestMidiNote, &note)) {
+      *error = where + "the note must be a number from 0 to " + std::to_string(kHighestMidiNote) +
+               ", found " + Quoted(note_text);
+      return false;
+    }
+    if (line_of[drum - 1] != 0) {
+      *error = where + "drum " + std::to_string(drum) + " was given a note on line " +
+               std::to_string(line_of[drum - 1]) + " already";
+      return false;
+    }
+    line_of[drum - 1] = line_number;
+    parsed.notes[drum - 1] = note;
+  }
+  *map = parsed;
+  return true;
+}
+
+bool ReadMidiMap(const std::string& path, MidiMap* map, std::string* error) {
+  struct Closer {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+  };
+  std::unique_ptr<std::FILE, Closer> file(std::fopen(path.c_str(), "rb"));
+  if (!file) {
+    if (errno == ENOENT) {
+      *map = MidiMap{};
+      return true;
+    }
+    *error = "Cannot read " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  std::string text;
+  char buffer[4096];
+  size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) text.append(buffer, n);
+  if (std::ferror(file.get())) {
+    // A folder of that name opens but cannot be read: EISDIR.
+    *error = "Cannot read " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  return ParseMidiMap(text, path, map, error);
+}
+
+}  // namespace tamboro

@@ -1,0 +1,75 @@
+#include "midi/midi_map.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include "support/sound_files.h"
+
+namespace tamboro {
+namespace {
+
+TEST(MidiMapTest, ReadsNotesCommentsAndBlankLines) {
+  MidiMap map;
+  std::string error;
+  ASSERT_TRUE(ParseMidiMap("\xEF\xBB\xBF# an 808 kit\r\n"
+                           "1 = 35\r\n"
+                           "\n"
+                           "   3=42   # closed hat\n"
+                           "10 = 0\n"
+                           "7 = 127",
+                           "midimap.txt", &map, &error))
+      << error;
+  EXPECT_EQ(map.NoteOf(1), 35);
+  EXPECT_EQ(map.NoteOf(2), std::nullopt);
+  EXPECT_EQ(map.NoteOf(3), 42);
+  EXPECT_EQ(map.NoteOf(7), 127);
+  EXPECT_EQ(map.NoteOf(10), 0);
+}
+
+TEST(MidiMapTest, ABadLineIsNamedWithFileAndLine) {
+  struct Case {
+    const char* text;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"1 = 36\nkick 36\n", "/kit/midimap.txt, line 2: expected \"drum = note\", found \"kick 36\""},
+      {"11 = 36", "/kit/midimap.txt, line 1: the drum must be a number from 1 to 10, found \"11\""},
+      {"0 = 36", "/kit/midimap.txt, line 1: the drum must be a number from 1 to 10, found \"0\""},
+      {"\n\n# x\n3 = 128", "/kit/midimap.txt, line 4: the note must be a number from 0 to 127, found \"128\""},
+      {"3 = -1", "/kit/midimap.txt, line 1: the note must be a number from 0 to 127, found \"-1\""},
+      {"3 = 4 2", "/kit/midimap.txt, line 1: the note must be a number from 0 to 127, found \"4 2\""},
+      {"3 =", "/kit/midimap.txt, line 1: the note must be a number from 0 to 127, found \"\""},
+      {"= 40", "/kit/midimap.txt, line 1: the drum must be a number from 1 to 10, found \"\""},
+      {"2 = 38\n2 = 40", "/kit/midimap.txt, line 2: drum 2 was given a note on line 1 already"},
+  };
+  for (const Case& c : cases) {
+    MidiMap map;
+    map.notes[0] = 99;  // left as it was on failure
+    std::string error;
+    EXPECT_FALSE(ParseMidiMap(c.text, "/kit/midimap.txt", &map, &error)) << c.text;
+    EXPECT_EQ(error, c.error);
+    EXPECT_EQ(map.NoteOf(1), 99) << c.text;
+  }
+}
+
+TEST(MidiMapTest, AnAbsentFileIsAnEmptyMapAndAnUnreadableOneAnError) {
+  testing::TempDir dir;
+  MidiMap map;
+  map.notes[0] = 99;
+  std::string error;
+  ASSERT_TRUE(ReadMidiMap(dir.path() + kMidiMapFileName, &map, &error)) << error;
+  EXPECT_EQ(map.NoteOf(1), std::nullopt);
+
+  std::ofstream(dir.path() + kMidiMapFileName) << "4 = 46\n5 = x\n";
+  EXPECT_FALSE(ReadMidiMap(dir.path() + kMidiMapFileName, &map, &error));
+  EXPECT_EQ(error, dir.path() + "midimap.txt, line 2: the note must be a number from 0 to 127, found \"x\"");
+
+  ASSERT_EQ(::mkdir((dir.path() + "folder").c_str(), 0755), 0);
+  EXPECT_FALSE(ReadMidiMap(dir.path() + "folder", &map, &error));
+  EXPECT_EQ(error, "Cannot read " + dir.path() + "folder: Is a directory");
+}
+
+}  // namespace
+}  // namespace tamboro
