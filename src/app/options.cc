@@ -10,7 +10,11 @@
 namespace tamboro {
 namespace {
 
-enum LongOnly { kStems = 256, kHelp, kVersion, kNormalize, kGain };
+enum LongOnly { kStems = 256, kHelp, kVersion, kNormalize, kGain, kMidi, kMidiOnly, kBpm };
+
+// Tempos a drum pattern may have; beyond them a number is a mistake.
+constexpr double kSlowestBpm = 20;
+constexpr double kFastestBpm = 400;
 
 // A gain beyond this is a typing mistake, not a level.
 constexpr double kMaxGainDb = 60;
@@ -27,6 +31,9 @@ constexpr option kLongOptions[] = {
     {"stems", no_argument, nullptr, kStems},
     {"normalize", no_argument, nullptr, kNormalize},
     {"gain", required_argument, nullptr, kGain},
+    {"midi", no_argument, nullptr, kMidi},
+    {"midi-only", no_argument, nullptr, kMidiOnly},
+    {"bpm", required_argument, nullptr, kBpm},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -54,6 +61,18 @@ bool ParseArguments(const std::vector<std::string>& args, ParsedArguments* parse
       case kVersion: o.version = true; break;
       case kStems: o.stems = true; break;
       case kNormalize: o.normalize = true; break;
+      case kMidi: o.midi = true; break;
+      case kMidiOnly: o.midi = o.midi_only = true; break;
+      case kBpm: {
+        char* end = nullptr;
+        const double bpm = std::strtod(optarg, &end);
+        if (end == optarg || *end != '\0' || !(bpm >= kSlowestBpm && bpm <= kFastestBpm)) {
+          *error = "option --bpm takes a tempo from 20 to 400, not \"" + std::string(optarg) + "\"";
+          return false;
+        }
+        o.bpm = bpm;
+        break;
+      }
       case kGain: {
         char* end = nullptr;
         const double db = std::strtod(optarg, &end);
@@ -109,6 +128,14 @@ std::string HelpText(const std::string& program) {
          "                       " + program + " --normalize song.ktb 2\n"
          "      --gain DB      scale the mix by DB decibels (-60 to 60)\n"
          "                       " + program + " --gain -6 song.ktb 2\n"
+         "      --midi         also a Standard MIDI File beside the audio: a track per drum\n"
+         "                     named after its sample, notes on channel 10 at the recorded\n"
+         "                     times; notes by sample name or midimap.txt (drum = note)\n"
+         "                       " + program + " --midi song.ktb 2\n"
+         "      --midi-only    the MIDI file and no audio\n"
+         "                       " + program + " --midi-only song.ktb\n"
+         "      --bpm N        the MIDI file's tempo (20 to 400); else estimated from the hits\n"
+         "                       " + program + " --midi --bpm 174 song.ktb 2\n"
          "      --help         this text\n"
          "      --version      the program's version\n"
          "      --             ends the options (for a pattern named \"-x.ktb\")\n"
@@ -124,6 +151,7 @@ std::string HelpText(const std::string& program) {
          "  5.dat         the silent template every track starts from\n"
          "  Samples/      the drum samples, as the patterns name them\n"
          "  ktblog.txt    the log of the last run\n"
+         "  midimap.txt   optional: a MIDI note per drum, one \"drum = note\" a line\n"
          "\n"
          "The exit status is 1 whatever happened (0 for --help and --version); a run\n"
          "stopped by a signal ends by that signal.\n";

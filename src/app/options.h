@@ -20,6 +20,9 @@ struct Options {
   std::string output;     // a folder for the outputs, or the output's own name
   bool normalize = false; // the mix's peak to -1 dBFS
   std::optional<double> gain_db;  // the mix scaled by this many dB
+  bool midi = false;      // a MIDI file beside the audio
+  bool midi_only = false; // the MIDI file, no audio
+  std::optional<double> bpm;  // the MIDI file's tempo; else estimated
 };
 
 struct ParsedArguments {

@@ -13,7 +13,10 @@
 #include "platform/interrupt.h"
 #include "pattern/read_pattern_body.h"
 #include "pattern/read_pattern_header.h"
+#include "app/midi_export.h"
+#include "platform/clock.h"
 #include "render/deliver.h"
+#include "render/output_name.h"
 #include "render/render_pattern.h"
 #include "settings/apply_overrides.h"
 #include "settings/read_config_file.h"
@@ -46,10 +49,16 @@ RenderJob MakeRenderJob(RunState& state, const RenderOptions& options) {
 // -o PATH: an existing folder takes the output under its usual name; any
 // other PATH is the output's whole name, and its extension says the format.
 // The problem, if the name and the format disagree.
-std::string ChooseOutput(const std::string& output, RunState& state, RenderOptions* options) {
+std::string ChooseOutput(const std::string& output, bool midi_only, RunState& state,
+                         RenderOptions* options) {
   struct stat st;
   if (::stat(output.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
     options->output_folder = output.ends_with('/') ? output : output + "/";
+    return {};
+  }
+  if (midi_only) {
+    if (!output.ends_with(".mid")) return "The output " + output + " of --midi-only must end in .mid";
+    options->output_file = output;
     return {};
   }
   const size_t dot = output.rfind('.');
@@ -78,6 +87,26 @@ std::string ChooseOutput(const std::string& output, RunState& state, RenderOptio
   state.settings.output_format = named;
   options->output_file = output;
   return {};
+}
+
+// --midi-only: the MIDI file where the audio would have gone, and no audio.
+RenderOutcome MidiOnly(RunState& state, const RenderOptions& options, std::ostream& log, RunEnv& env) {
+  std::string path = options.output_file;
+  if (path.empty()) {
+    std::string base = state.output_base;
+    if (!options.output_folder.empty()) {
+      const size_t slash = base.rfind('/');
+      base = options.output_folder + (slash == std::string::npos ? base : base.substr(slash + 1));
+    }
+    path = base + OutputSuffix(env.clock.Now()) + ".mid";
+  }
+  RenderOutcome outcome;
+  outcome.output = path;
+  outcome.delivered = ExportMidi(state.header, state.body, {state.program_dir, path, env.midi.bpm},
+                                 env.screen, log);
+  if (outcome.delivered) outcome.files.push_back({path, 0});
+  env.screen.Flush();
+  return outcome;
 }
 
 }  // namespace
@@ -159,7 +188,7 @@ std::optional<RenderOutcome> Run(const std::vector<std::string>& args, RunEnv& e
   }
   RenderOptions render_options = env.render_options;
   if (!env.output.empty()) {
-    const std::string problem = ChooseOutput(env.output, state, &render_options);
+    const std::string problem = ChooseOutput(env.output, env.midi.midi_only, state, &render_options);
     if (!problem.empty()) {
       StopOnLoadProblem(problem, log, env);
       return std::nullopt;
@@ -181,10 +210,23 @@ std::optional<RenderOutcome> Run(const std::vector<std::string>& args, RunEnv& e
     }
   }
 
+  if (env.midi.midi_only) return MidiOnly(state, render_options, log, env);
+
   screen.ClearStatusArea();
   screen.Write("Beginning Construction of Audio File\n");
   RenderJob job = MakeRenderJob(state, render_options);
   RenderOutcome outcome = env.render(job, log);
+  if (env.midi.midi) {
+    // Beside the audio, named like it (or like the output it would have had).
+    std::string base = outcome.output;
+    const size_t dot = base.rfind('.');
+    const size_t slash = base.rfind('/');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) base.resize(dot);
+    const std::string path = base + ".mid";
+    if (ExportMidi(job.header, job.body, {job.program_dir, path, env.midi.bpm}, screen, log)) {
+      outcome.files.push_back({path, 0});
+    }
+  }
   screen.Flush();
   return outcome;
 }

@@ -17,6 +17,12 @@ class Screen;
 // Renders a loaded pattern; a function so tests can run the driver without audio.
 using RenderFunction = std::function<RenderOutcome(RenderJob& job, std::ostream& log)>;
 
+struct MidiChoice {
+  bool midi = false;       // a MIDI file beside the audio
+  bool midi_only = false;  // the MIDI file, no audio
+  std::optional<double> bpm;
+};
+
 struct RunEnv {
   Screen& screen;
   std::istream& input;       // the wait for Enter, the format menu
@@ -26,6 +32,7 @@ struct RunEnv {
   std::string program_name = "tamboro";  // as it was called, for the usage screen
   RenderOptions render_options = {};      // from the command line's options
   std::string output;                     // -o: a folder, or the output's whole name
+  MidiChoice midi = {};                   // --midi, --midi-only, --bpm
 };
 
 // The program's exit status, whatever happened: the run has always ended

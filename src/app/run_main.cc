@@ -74,7 +74,8 @@ int RunMain(int argc, char** argv) {
   render_options.stems = options.stems;
   render_options.normalize = options.normalize;
   render_options.gain_db = options.gain_db;
-  RunEnv env{screen, std::cin, clock, program_dir, render, program, render_options, options.output};
+  const MidiChoice midi{options.midi, options.midi_only, options.bpm};
+  RunEnv env{screen, std::cin, clock, program_dir, render, program, render_options, options.output, midi};
   try {
     // Whether or not the output was made, the status is the same; the
     // closing lines have said which.
