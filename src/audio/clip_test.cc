@@ -167,7 +167,7 @@ TEST(ClipTest, PanAndAveragingStayPieceTables) {
 // holds its sums again.
 TEST(ClipTest, LongMixesAreSummedAsTheyAreRead) {
   std::mt19937 rng(5);
-  const int64_t n = kLazySumFrames + 3000;
+  const int64_t n = 44100 + 3000;
   const BlockRef a = RandomBlock(rng, n);
   Clip b = Clip::Silence(44100, 1, 500);
   const BlockRef b_sound = RandomBlock(rng, n);
@@ -203,11 +203,12 @@ TEST(ClipTest, LongMixesAreSummedAsTheyAreRead) {
     averaged[i] = (panned[2 * i] + panned[2 * j] + panned[2 * i + 1] + panned[2 * j + 1]) / 2;
   }
   ExpectSame(mono, averaged);
-  for (const Piece& p : remixed.Pieces()) EXPECT_FALSE(p.source);  // the mix of a mix holds its sums
+  for (const Piece& p : remixed.Pieces()) EXPECT_FALSE(p.sound && p.sound->Samples());  // still lazy
 }
 
 // Work that would hold more samples than allowed is refused before any
-// allocation; silence and single sounding inputs cost nothing, however long.
+// allocation; silence, single sounding inputs and reverb cost nothing,
+// however long.
 TEST(ClipTest, LongSoundsAreRefusedOrKeptAsPieces) {
   std::mt19937 rng(1);
   const Clip huge = Clip::Silence(44100, 2, kMaxBlockSamples);
@@ -215,9 +216,10 @@ TEST(ClipTest, LongSoundsAreRefusedOrKeptAsPieces) {
   std::string error;
   EXPECT_FALSE(Materialise(huge, &out, &error));
   EXPECT_NE(error.find("more than"), std::string::npos) << error;
-  error.clear();
-  EXPECT_FALSE(ApplyReverb(huge, ReverbSettings{}, &out, &error));
-  EXPECT_NE(error.find("more than"), std::string::npos) << error;
+  // A reverb is made as it is read, so any length is taken.
+  ASSERT_TRUE(ApplyReverb(huge, ReverbSettings{}, &out, &error)) << error;
+  EXPECT_EQ(out.frames(), huge.frames());
+  EXPECT_EQ(out.piece_count(), 1u);
 
   Clip wide = Clip::Silence(44100, 2, kMaxBlockSamples - 10);
   wide.Append(Clip::FromBlock(RandomBlock(rng, 10, 2), 44100));

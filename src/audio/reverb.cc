@@ -110,33 +110,60 @@ void Reverb::Process(float* frames, size_t n) {
   }
 }
 
-bool ApplyReverb(const Clip& clip, const ReverbSettings& settings, Clip* out, std::string* error) {
-  return MixWithReverb({MixInput{clip, 1}}, settings, out, error);
+namespace {
+
+// The reverberated sound, made as it is read. The filters run from the
+// start: a read in order continues them, a read out of order starts them
+// again from the beginning, so every read gives the same frames.
+class ReverbSource : public SoundSource {
+ public:
+  ReverbSource(Clip dry, const ReverbSettings& settings)
+      : dry_(std::move(dry)), settings_(settings), cost_(dry_.read_cost(kMaxReadCost) + 1) {}
+
+  int channels() const override { return dry_.channels(); }
+  int64_t frames() const override { return dry_.frames(); }
+  int64_t read_cost(int64_t, int64_t, int64_t) const override { return cost_; }
+
+  void Render(int64_t start, int64_t n, float* out) const override {
+    if (!reverb_ || start < next_) {
+      reverb_ = std::make_unique<Reverb>(settings_, dry_.rate(), dry_.channels());
+      next_ = 0;
+    }
+    if (next_ < start) {
+      std::vector<float> skipped(static_cast<size_t>(kRenderFrames * dry_.channels()));
+      while (next_ < start) {
+        const int64_t m = std::min(kRenderFrames, start - next_);
+        dry_.Render(next_, m, skipped.data());
+        reverb_->Process(skipped.data(), static_cast<size_t>(m));
+        next_ += m;
+      }
+    }
+    dry_.Render(start, n, out);
+    reverb_->Process(out, static_cast<size_t>(n));
+    next_ = start + n;
+  }
+
+ private:
+  Clip dry_;
+  ReverbSettings settings_;
+  int64_t cost_;
+  // The filters' state and the frame they stand at: a cache of the reads
+  // so far, which changes no frame a read gives.
+  mutable std::unique_ptr<Reverb> reverb_;
+  mutable int64_t next_ = 0;
+};
+
+}  // namespace
+
+bool ApplyReverb(const Clip& clip, const ReverbSettings& settings, Clip* out, std::string* /*error*/) {
+  *out = Clip::FromSound(std::make_shared<ReverbSource>(clip, settings), clip.rate());
+  return true;
 }
 
 bool MixWithReverb(const std::vector<MixInput>& inputs, const ReverbSettings& settings, Clip* out,
                    std::string* error) {
-  if (inputs.empty()) {
-    *error = "nothing to mix";
-    return false;
-  }
-  const int rate = inputs[0].clip.rate();
-  const int channels = inputs[0].clip.channels();
-  int64_t frames = 0;
-  for (const MixInput& in : inputs) frames = std::max(frames, in.clip.frames());
-  if (!CheckBlockSize(frames, channels, error)) return false;
-  Reverb reverb(settings, rate, channels);
-  std::vector<float> samples(static_cast<size_t>(frames * channels), 0.0f);
-  for (int64_t at = 0; at < frames; at += kRenderFrames) {
-    const int64_t n = std::min(kRenderFrames, frames - at);
-    float* block = samples.data() + at * channels;
-    for (const MixInput& in : inputs) {
-      if (at < in.clip.frames()) in.clip.RenderAdd(at, std::min(n, in.clip.frames() - at), in.factor, block);
-    }
-    reverb.Process(block, static_cast<size_t>(n));
-  }
-  *out = Clip::FromBlock(std::make_shared<SampleBlock>(channels, std::move(samples)), rate);
-  return true;
+  Clip dry;
+  return Mix(inputs, &dry, error) && ApplyReverb(dry, settings, out, error);
 }
 
 }  // namespace tamboro

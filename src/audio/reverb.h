@@ -42,11 +42,13 @@ class Reverb {
   std::vector<float> wet_;
 };
 
-// The whole clip through a fresh Reverb.
+// The whole clip through a fresh Reverb, as one piece whose sound is made
+// as it is read (in order, as a file is written), so nothing is held
+// however long the clip is.
 bool ApplyReverb(const Clip& clip, const ReverbSettings& settings, Clip* out, std::string* error);
 
-// The inputs mixed as Mix does, then through a fresh Reverb, made block by
-// block straight into one result, so the dry mix is never held whole.
+// The inputs mixed as Mix does, then through a fresh Reverb, both made only
+// as the result is read.
 bool MixWithReverb(const std::vector<MixInput>& inputs, const ReverbSettings& settings, Clip* out,
                    std::string* error);
 
