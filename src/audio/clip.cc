@@ -402,6 +402,31 @@ Clip Clip::FromSound(SourceRef sound, int rate) {
   return c;
 }
 
+Clip Clip::FromPieces(int rate, int channels, const std::vector<Piece>& pieces) {
+  Clip c(rate, channels);
+  std::vector<Piece> merged;
+  merged.reserve(pieces.size());
+  for (Piece p : pieces) {
+    if (channels == 1) p.gain[1] = p.gain[0];  // as AppendPiece keeps them
+    PushPiece(&merged, std::move(p));
+  }
+  // Full leaves, then each level pairs the one below: a balanced tree.
+  std::vector<Link> level;
+  for (size_t i = 0; i < merged.size(); i += kLeafPieces) {
+    const size_t end = std::min(merged.size(), i + kLeafPieces);
+    level.push_back(MakeLeaf(std::vector<Piece>(merged.begin() + static_cast<std::ptrdiff_t>(i),
+                                                 merged.begin() + static_cast<std::ptrdiff_t>(end))));
+  }
+  while (level.size() > 1) {
+    std::vector<Link> up;
+    for (size_t i = 0; i + 1 < level.size(); i += 2) up.push_back(MakeInner(level[i], level[i + 1]));
+    if (level.size() % 2) up.push_back(std::move(level.back()));
+    level = std::move(up);
+  }
+  if (!level.empty()) c.root_ = std::move(level[0]);
+  return c;
+}
+
 int64_t Clip::frames() const { return Frames(root_); }
 
 size_t Clip::piece_count() const { return root_.node ? root_.node->pieces : 0; }

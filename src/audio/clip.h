@@ -42,7 +42,7 @@ struct PieceLink {
 
 class Clip {
  public:
-  static constexpr size_t kLeafPieces = 64;
+  static constexpr size_t kLeafPieces = 16;
 
   Clip() = default;  // empty, mono, 44100 Hz
   Clip(int rate, int channels) : rate_(rate), channels_(channels) {}
@@ -50,6 +50,8 @@ class Clip {
   // The whole sound; its channel count becomes the clip's.
   static Clip FromSound(SourceRef sound, int rate);
   static Clip FromBlock(BlockRef block, int rate) { return FromSound(std::move(block), rate); }
+  // The pieces in order, each of one channel or `channels`; O(pieces).
+  static Clip FromPieces(int rate, int channels, const std::vector<Piece>& pieces);
 
   int rate() const { return rate_; }
   int channels() const { return channels_; }

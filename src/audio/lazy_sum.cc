@@ -1,15 +1,56 @@
 #include "audio/lazy_sum.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace tamboro {
 namespace {
 
-class PieceSum : public SoundSource {
+// What every sum of pieces shares: the teardown of chains of sums.
+class SumBase : public SoundSource {
  public:
-  PieceSum(std::vector<SumPart> parts, int channels, int64_t frames)
+  // Hands over the sounds of its parts that no one else holds.
+  virtual void Release(std::vector<SourceRef>* doomed) = 0;
+
+ protected:
+  // Hits placed over older hits make a chain of sums, each over a window
+  // of the one before, as long as the track: it is let go of link by link,
+  // not by a recursion as deep as the chain.
+  void TearDown() {
+    std::vector<SourceRef> doomed;
+    Release(&doomed);
+    while (!doomed.empty()) {
+      SourceRef last = std::move(doomed.back());
+      doomed.pop_back();
+      if (last.use_count() == 1) {
+        // Its only holder is here, so it may be emptied before it goes.
+        if (auto* sum = dynamic_cast<const SumBase*>(last.get())) const_cast<SumBase*>(sum)->Release(&doomed);
+      }
+    }
+  }
+};
+
+// Up to N parts inside the sum itself: a hit over a track sums two pieces,
+// and one allocation less per hit is memory the track keeps.
+template <size_t N>
+struct FewParts {
+  std::array<SumPart, N> items;
+  size_t size = 0;
+  SumPart* begin() { return items.data(); }
+  SumPart* end() { return items.data() + size; }
+  const SumPart* begin() const { return items.data(); }
+  const SumPart* end() const { return items.data() + size; }
+};
+
+template <class Parts>
+class PieceSum final : public SumBase {
+ public:
+  PieceSum(Parts parts, int channels, int64_t frames)
       : parts_(std::move(parts)), channels_(channels), frames_(frames) {}
+  PieceSum(const PieceSum&) = delete;
+  PieceSum& operator=(const PieceSum&) = delete;
+  ~PieceSum() override { TearDown(); }
 
   int channels() const override { return channels_; }
   int64_t frames() const override { return frames_; }
@@ -46,8 +87,14 @@ class PieceSum : public SoundSource {
     return cost;
   }
 
+  void Release(std::vector<SourceRef>* doomed) override {
+    for (SumPart& part : parts_) {
+      if (part.piece.sound.use_count() == 1) doomed->push_back(std::move(part.piece.sound));
+    }
+  }
+
  private:
-  std::vector<SumPart> parts_;
+  Parts parts_;
   int channels_;
   int64_t frames_;
 };
@@ -88,7 +135,14 @@ class ClipSum : public SoundSource {
 }  // namespace
 
 SourceRef MakePieceSum(std::vector<SumPart> parts, int channels, int64_t frames) {
-  return std::make_shared<PieceSum>(std::move(parts), channels, frames);
+  constexpr size_t kFew = 2;
+  if (parts.size() <= kFew) {
+    FewParts<kFew> few;
+    for (SumPart& part : parts) few.items[few.size++] = std::move(part);
+    return std::make_shared<PieceSum<FewParts<kFew>>>(std::move(few), channels, frames);
+  }
+  parts.shrink_to_fit();
+  return std::make_shared<PieceSum<std::vector<SumPart>>>(std::move(parts), channels, frames);
 }
 
 SourceRef MakeClipSum(std::vector<MixInput> inputs, int channels, int64_t frames) {

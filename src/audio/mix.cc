@@ -47,7 +47,7 @@ struct Track {
 // The head as the inputs' own pieces when no two of them sound at once
 // (true), or nothing (false).
 bool PiecesAlone(std::vector<Track>& tracks, int64_t head, Clip* result) {
-  Clip alone(result->rate(), result->channels());
+  std::vector<Piece> alone;
   int64_t pos = 0;
   while (pos < head) {
     int64_t seg_end = head;
@@ -64,11 +64,11 @@ bool PiecesAlone(std::vector<Track>& tracks, int64_t head, Clip* result) {
       Piece p = SubPiece(one->pieces[one->index], pos - one->piece_start, seg_end - pos);
       p.gain[0] *= one->input->factor;
       p.gain[1] *= one->input->factor;
-      alone.AppendPiece(std::move(p));
+      alone.push_back(std::move(p));
     } else {
       Piece silence;
       silence.length = seg_end - pos;
-      alone.AppendPiece(silence);
+      alone.push_back(std::move(silence));
     }
     for (Track& t : tracks) {
       if (!t.done() && t.end() == seg_end) {
@@ -78,7 +78,7 @@ bool PiecesAlone(std::vector<Track>& tracks, int64_t head, Clip* result) {
     }
     pos = seg_end;
   }
-  result->Append(alone);
+  result->Append(Clip::FromPieces(result->rate(), result->channels(), alone));
   return true;
 }
 

@@ -8,9 +8,15 @@
 namespace tamboro {
 namespace {
 
-constexpr int kCombLengths[8] = {1116, 1188, 1277, 1356, 1422, 1491, 1557, 1617};
-constexpr int kAllpassLengths[4] = {225, 341, 441, 556};
+constexpr int kCombs = 8;
+constexpr int kAllpasses = 4;
+constexpr int kCombLengths[kCombs] = {1116, 1188, 1277, 1356, 1422, 1491, 1557, 1617};
+constexpr int kAllpassLengths[kAllpasses] = {225, 341, 441, 556};
 constexpr double kStereoSpread = 12;
+
+// Frames the filters take at a time: their working set stays in the
+// first-level cache.
+constexpr size_t kBlockFrames = 256;
 
 struct Filter {
   std::vector<float> buffer;
@@ -18,49 +24,87 @@ struct Filter {
   float store = 0;
 
   explicit Filter(size_t size) : buffer(std::max<size_t>(size, 1), 0.0f) {}
-  void Advance() {
-    if (++at == buffer.size()) at = 0;
+  size_t room() const { return buffer.size() - at; }  // frames before the buffer wraps
+  void Advance(size_t n) {
+    at += n;
+    if (at == buffer.size()) at = 0;
   }
 };
 
 }  // namespace
 
+// One bank: 8 damped feedback combs side by side, then 4 allpasses in
+// series. Each filter is run over a whole block at a time (the same
+// arithmetic, in the same order per frame, as frame by frame): the eight
+// combs' feedback chains share one loop, so they run side by side instead of
+// one after another, and the sums and the allpasses, which feed nothing
+// back within a block, are plain loops the compiler vectorises.
 struct Reverb::Bank {
   std::vector<Filter> combs;
   std::vector<Filter> allpasses;
 
   Bank(double rate, double scale, double offset) {
     const double r = rate / 44100.0;
-    for (int len : kCombLengths) {
-      combs.emplace_back(static_cast<size_t>(scale * r * (len + kStereoSpread * offset) + .5));
+    for (int i = 0; i < kCombs; ++i) {
+      combs.emplace_back(static_cast<size_t>(scale * r * (kCombLengths[i] + kStereoSpread * offset) + .5));
       offset = -offset;
     }
-    for (int len : kAllpassLengths) {
-      allpasses.emplace_back(static_cast<size_t>(r * (len + kStereoSpread * offset) + .5));
+    for (int i = 0; i < kAllpasses; ++i) {
+      allpasses.emplace_back(static_cast<size_t>(r * (kAllpassLengths[i] + kStereoSpread * offset) + .5));
       offset = -offset;
     }
   }
 
-  float Step(float in, float feedback, float damping) {
-    float out = 0;
+  // out[j] = the bank's output for input in[j], j < n <= kBlockFrames.
+  void Process(const float* in, size_t n, float feedback, float damping, float* out) {
+    float taps[kCombs][kBlockFrames];
+    for (size_t done = 0; done < n;) {
+      size_t m = n - done;
+      for (const Filter& f : combs) m = std::min(m, f.room());
+      float* b[kCombs];
+      float s[kCombs];
+      for (int i = 0; i < kCombs; ++i) {
+        b[i] = combs[i].buffer.data() + combs[i].at;
+        s[i] = combs[i].store;
+      }
+      for (size_t j = 0; j < m; ++j) {
+        const float x = in[done + j];
+#pragma GCC unroll 8
+        for (int i = 0; i < kCombs; ++i) {
+          const float o = b[i][j];
+          s[i] = o + (s[i] - o) * damping;
+          b[i][j] = x + s[i] * feedback;
+          taps[i][done + j] = o;
+        }
+      }
+      for (int i = 0; i < kCombs; ++i) {
+        combs[i].store = s[i];
+        combs[i].Advance(m);
+      }
+      done += m;
+    }
     // Summed from the last comb to the first, as the sound tool does, so
     // the float rounding matches.
-    for (int i = 7; i >= 0; --i) {
-      Filter& f = combs[i];
-      const float o = f.buffer[f.at];
-      f.store = o + (f.store - o) * damping;
-      f.buffer[f.at] = in + f.store * feedback;
-      f.Advance();
-      out += o;
+    // Comb by comb over the block: no chain of additions within a frame.
+    std::fill(out, out + n, 0.0f);
+    for (int i = kCombs - 1; i >= 0; --i) {
+      for (size_t j = 0; j < n; ++j) out[j] += taps[i][j];
     }
-    for (int i = 3; i >= 0; --i) {
+    for (int i = kAllpasses - 1; i >= 0; --i) {
       Filter& f = allpasses[i];
-      const float o = f.buffer[f.at];
-      f.buffer[f.at] = out + o * .5f;
-      f.Advance();
-      out = o - out;
+      for (size_t done = 0; done < n;) {
+        const size_t m = std::min(n - done, f.room());
+        float* __restrict b = f.buffer.data() + f.at;
+        float* __restrict o = out + done;
+        for (size_t j = 0; j < m; ++j) {
+          const float v = b[j];
+          b[j] = o[j] + v * .5f;
+          o[j] = v - o[j];
+        }
+        f.Advance(m);
+        done += m;
+      }
     }
-    return out;
   }
 };
 
@@ -83,28 +127,36 @@ Reverb::~Reverb() = default;
 
 void Reverb::Process(float* frames, size_t n) {
   const int per = two_banks_ ? 2 : 1;
-  for (size_t i = 0; i < n; ++i) {
-    float* frame = frames + i * channels_;
-    float wet[2][2] = {{0, 0}, {0, 0}};  // [input channel][wet signal], two banks
+  float dry[kBlockFrames];
+  float wet[2][2][kBlockFrames];  // [input channel][wet signal], two banks
+  for (size_t at = 0; at < n; at += kBlockFrames) {
+    const size_t m = std::min(kBlockFrames, n - at);
+    float* block = frames + at * channels_;
     for (int c = 0; c < channels_; ++c) {
-      const float dry = frame[c];
+      for (size_t j = 0; j < m; ++j) dry[j] = block[j * channels_ + c];
       for (int w = 0; w < per; ++w) {
-        const float v = banks_[c * per + w]->Step(dry, feedback_, damping_) * gain_;
-        if (two_banks_) wet[c][w] = v;
-        else frame[c] = dry + v;
+        float* v = two_banks_ ? wet[c][w] : wet[0][0];
+        banks_[c * per + w]->Process(dry, m, feedback_, damping_, v);
+        for (size_t j = 0; j < m; ++j) v[j] *= gain_;
+      }
+      if (!two_banks_) {
+        for (size_t j = 0; j < m; ++j) block[j * channels_ + c] = dry[j] + wet[0][0][j];
       }
     }
     if (!two_banks_) continue;
     if (channels_ == 1) {
       // The sound tool makes two channels of a mono input and averages them
       // back into the one-channel output.
-      const float dry = frame[0];
-      const float left = dry + wet[0][0];
-      const float right = dry + wet[0][1];
-      frame[0] = (left + right) * .5f;
+      for (size_t j = 0; j < m; ++j) {
+        const float d = block[j];
+        block[j] = ((d + wet[0][0][j]) + (d + wet[0][1][j])) * .5f;
+      }
     } else {
-      for (int w = 0; w < 2; ++w) {
-        frame[w] = static_cast<float>(frame[w] + .5 * (wet[0][w] + wet[1][w]));
+      for (size_t j = 0; j < m; ++j) {
+        for (int w = 0; w < 2; ++w) {
+          float& f = block[j * 2 + w];
+          f = static_cast<float>(f + .5 * (wet[0][w][j] + wet[1][w][j]));
+        }
       }
     }
   }

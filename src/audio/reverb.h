@@ -39,7 +39,6 @@ class Reverb {
   // per channel (w = 0 only) without stereo depth.
   std::vector<std::unique_ptr<Bank>> banks_;
   bool two_banks_;
-  std::vector<float> wet_;
 };
 
 // The whole clip through a fresh Reverb, as one piece whose sound is made
