@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -51,11 +52,21 @@ using Hits = std::array<std::vector<uint32_t>, 10>;
 Hits Perform(const SongOptions& options) {
   Hits hits;
   const uint32_t end = static_cast<uint32_t>(std::max(options.seconds, 0)) * 1000;
+  std::array<int64_t, 10> struck{};  // hits of each drum so far, for the density's share
   auto strike = [&](int drum, int bar, int step) {
     const uint32_t at = static_cast<uint32_t>(bar) * kBarMs + static_cast<uint32_t>(step) * kStepMs;
     if (at >= end) return;
-    hits[drum].push_back(at);
-    if (options.double_hits && at + kFlamMs < end) hits[drum].push_back(at + kFlamMs);
+    // The i-th hit of a drum takes floor((i + 1) d) - floor(i d) strikes, so
+    // the drum's strikes add up to d times its hits.
+    const int64_t i = struck[drum]++;
+    const auto share = [&](int64_t k) { return static_cast<int64_t>(std::floor(k * options.density)); };
+    const int64_t strikes = std::max<int64_t>(share(i + 1) - share(i), 1);
+    for (int64_t k = 0; k < strikes; ++k) {
+      const uint32_t t = at + static_cast<uint32_t>(k * kStepMs / strikes);
+      if (t >= end) break;
+      hits[drum].push_back(t);
+      if (options.double_hits && t + kFlamMs < end) hits[drum].push_back(t + kFlamMs);
+    }
   };
   const int bars = static_cast<int>((end + kBarMs - 1) / kBarMs);
   for (int bar = 0; bar < bars; ++bar) {

@@ -20,6 +20,10 @@ struct SongOptions {
   int seconds = 30;
   // Each hit struck again a 32nd note later (a flam): twice the hits.
   bool double_hits = false;
+  // About this many times the hits: each hit becomes one or more strikes
+  // spread evenly over its sixteenth (a roll), the count chosen so the
+  // strikes add up to the factor. 1 keeps the pattern as it is.
+  double density = 1;
 };
 
 testing::KtbBuilder SongPattern(const SongOptions& options);

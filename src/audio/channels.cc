@@ -16,13 +16,11 @@ bool AverageChannels(const Clip& clip, Clip* out, std::string* error) {
   if (channels == 2 && std::all_of(pieces.begin(), pieces.end(), [](const Piece& p) {
         return p.sound_channels() == 1;
       })) {
-    Clip mono(clip.rate(), 1);
     for (Piece& p : pieces) {
       const float g = (p.gain[0] + p.gain[1]) / 2;
       p.gain[0] = p.gain[1] = g;
-      mono.AppendPiece(std::move(p));
     }
-    *out = std::move(mono);
+    *out = Clip::FromPieces(clip.rate(), 1, pieces);
     return true;
   }
   if (!CheckBlockSize(clip.frames(), 1, error)) return false;

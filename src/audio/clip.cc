@@ -2,9 +2,27 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace tamboro {
+
+namespace detail {
+
+struct PieceNode {
+  int64_t frames = 0;
+  size_t pieces = 0;
+  int height = 0;  // 0: a leaf
+  std::vector<Piece> leaf;
+  PieceLink first, second;  // an inner node's halves, in the node's own order
+};
+
+}  // namespace detail
+
 namespace {
+
+using detail::PieceLink;
+using detail::PieceNode;
+using Link = PieceLink;
 
 Piece Normalised(Piece p) {
   if (p.silent()) {
@@ -21,8 +39,7 @@ bool TryMerge(Piece* a, const Piece& b) {
     a->length += b.length;
     return true;
   }
-  if (a->block != b.block || a->source != b.source || a->reversed != b.reversed ||
-      a->gain[0] != b.gain[0] ||
+  if (a->sound != b.sound || a->reversed != b.reversed || a->gain[0] != b.gain[0] ||
       a->gain[1] != b.gain[1]) {
     return false;
   }
@@ -38,81 +55,319 @@ bool TryMerge(Piece* a, const Piece& b) {
   return false;
 }
 
-void AddPiece(std::vector<Piece>* pieces, Piece p) {
+void PushPiece(std::vector<Piece>* pieces, Piece p) {
   if (p.length <= 0) return;
   p = Normalised(std::move(p));
   if (!pieces->empty() && TryMerge(&pieces->back(), p)) return;
   pieces->push_back(std::move(p));
 }
 
-// Frames rendered at a time from a SoundSource: a small working set.
+// ---- the tree ---------------------------------------------------------
+
+int64_t Frames(const Link& l) { return l.node ? l.node->frames : 0; }
+int Height(const Link& l) { return l.node ? l.node->height : -1; }
+bool IsLeaf(const Link& l) { return l.node && l.node->height == 0; }
+
+// The link `inner` as seen through `outer`.
+Link Compose(const Link& outer, const Link& inner) {
+  Link l;
+  l.node = inner.node;
+  l.gain[0] = inner.gain[0] * outer.gain[0];
+  l.gain[1] = inner.gain[1] * outer.gain[1];
+  l.reversed = inner.reversed != outer.reversed;
+  return l;
+}
+
+// An inner node's halves in playing order.
+std::pair<Link, Link> Kids(const Link& l) {
+  Link a = Compose(l, l.node->first);
+  Link b = Compose(l, l.node->second);
+  if (l.reversed) std::swap(a, b);
+  return {std::move(a), std::move(b)};
+}
+
+// Piece p of a leaf as it plays through the link.
+Piece Played(const Piece& p, const Link& l) {
+  Piece q = p;
+  q.gain[0] *= l.gain[0];
+  q.gain[1] *= l.gain[1];
+  if (l.reversed && q.sounds()) q.reversed = !q.reversed;
+  return q;
+}
+
+// Appends a leaf's pieces in playing order.
+void LeafPieces(const Link& l, std::vector<Piece>* out) {
+  const std::vector<Piece>& leaf = l.node->leaf;
+  if (l.reversed) {
+    for (auto it = leaf.rbegin(); it != leaf.rend(); ++it) PushPiece(out, Played(*it, l));
+  } else {
+    for (const Piece& p : leaf) PushPiece(out, Played(p, l));
+  }
+}
+
+Link MakeLeaf(std::vector<Piece> pieces) {
+  Link l;
+  if (pieces.empty()) return l;
+  auto node = std::make_shared<PieceNode>();
+  for (const Piece& p : pieces) node->frames += p.length;
+  node->pieces = pieces.size();
+  node->leaf = std::move(pieces);
+  l.node = std::move(node);
+  return l;
+}
+
+Link MakeInner(Link a, Link b) {
+  auto node = std::make_shared<PieceNode>();
+  node->frames = a.node->frames + b.node->frames;
+  node->pieces = a.node->pieces + b.node->pieces;
+  node->height = 1 + std::max(a.node->height, b.node->height);
+  node->first = std::move(a);
+  node->second = std::move(b);
+  Link l;
+  l.node = std::move(node);
+  return l;
+}
+
+// a then b in one node; two leaves that fit in one become one.
+Link MakeNode(Link a, Link b) {
+  if (IsLeaf(a) && IsLeaf(b) && a.node->pieces + b.node->pieces <= Clip::kLeafPieces) {
+    std::vector<Piece> pieces;
+    pieces.reserve(a.node->pieces + b.node->pieces);
+    LeafPieces(a, &pieces);
+    LeafPieces(b, &pieces);
+    return MakeLeaf(std::move(pieces));
+  }
+  return MakeInner(std::move(a), std::move(b));
+}
+
+Link Join(Link a, Link b);
+
+// a then b, whose heights differ by at most two, rotated to balance.
+Link Balance(Link a, Link b) {
+  const int ha = Height(a), hb = Height(b);
+  if (ha > hb + 2 || hb > ha + 2) return Join(std::move(a), std::move(b));
+  if (ha > hb + 1) {
+    auto [a1, a2] = Kids(a);
+    if (Height(a1) >= Height(a2)) return MakeInner(std::move(a1), MakeNode(std::move(a2), std::move(b)));
+    auto [a21, a22] = Kids(a2);
+    return MakeInner(MakeNode(std::move(a1), std::move(a21)), MakeNode(std::move(a22), std::move(b)));
+  }
+  if (hb > ha + 1) {
+    auto [b1, b2] = Kids(b);
+    if (Height(b2) >= Height(b1)) return MakeInner(MakeNode(std::move(a), std::move(b1)), std::move(b2));
+    auto [b11, b12] = Kids(b1);
+    return MakeInner(MakeNode(std::move(a), std::move(b11)), MakeNode(std::move(b12), std::move(b2)));
+  }
+  return MakeNode(std::move(a), std::move(b));
+}
+
+// a then b. A leaf joined to a taller tree goes down to the leaf at the
+// seam, so small pieces fill leaves rather than leave a trail of them.
+Link Join(Link a, Link b) {
+  if (!a.node) return b;
+  if (!b.node) return a;
+  const int ha = Height(a), hb = Height(b);
+  if (ha > hb + 1 || (hb == 0 && ha > 0)) {
+    auto [x, y] = Kids(a);
+    return Balance(std::move(x), Join(std::move(y), std::move(b)));
+  }
+  if (hb > ha + 1 || (ha == 0 && hb > 0)) {
+    auto [x, y] = Kids(b);
+    return Balance(Join(std::move(a), std::move(x)), std::move(y));
+  }
+  return MakeNode(std::move(a), std::move(b));
+}
+
+// Frames [from, to) of l, 0 <= from < to <= Frames(l).
+Link Cut(const Link& l, int64_t from, int64_t to) {
+  if (from == 0 && to == Frames(l)) return l;
+  if (IsLeaf(l)) {
+    std::vector<Piece> played;
+    LeafPieces(l, &played);
+    std::vector<Piece> pieces;
+    int64_t pos = 0;
+    for (const Piece& p : played) {
+      const int64_t s = std::max(from, pos);
+      const int64_t e = std::min(to, pos + p.length);
+      if (s < e) PushPiece(&pieces, SubPiece(p, s - pos, e - s));
+      pos += p.length;
+      if (pos >= to) break;
+    }
+    return MakeLeaf(std::move(pieces));
+  }
+  auto [a, b] = Kids(l);
+  const int64_t af = Frames(a);
+  if (to <= af) return Cut(a, from, to);
+  if (from >= af) return Cut(b, from - af, to - af);
+  return Join(Cut(a, from, af), Cut(b, 0, to - af));
+}
+
+void CollectPieces(const Link& l, std::vector<Piece>* out) {
+  if (!l.node) return;
+  if (IsLeaf(l)) {
+    LeafPieces(l, out);
+    return;
+  }
+  auto [a, b] = Kids(l);
+  CollectPieces(a, out);
+  CollectPieces(b, out);
+}
+
+// ---- rendering --------------------------------------------------------
+
+// Frames rendered at a time from a sound that is not held: a small working
+// set.
 constexpr int64_t kSourceFrames = 4096;
 
-// Writes or adds `count` frames read from src (bc channels, stepping `step`
+// Writes or adds `count` frames read from src (bc channels, stepping kStep
 // frames) to out (channels wide), times the gains.
-template <bool kAdd>
-void Spread(const float* src, int64_t step, int bc, int64_t count, int channels, float g0, float g1,
-            float* out) {
-  auto put = [](float* dst, float v) {
-    if (kAdd) *dst += v; else *dst = v;
-  };
+template <bool kAdd, int kStep>
+void Spread(const float* src, int bc, int64_t count, int channels, float g0, float g1, float* out) {
   if (bc == 1 && channels == 1) {
-    for (int64_t i = 0; i < count; ++i) put(out + i, src[i * step] * g0);
+    for (int64_t i = 0; i < count; ++i) {
+      const float v = src[i * kStep] * g0;
+      if (kAdd) out[i] += v; else out[i] = v;
+    }
   } else if (bc == 1 && channels == 2) {
     for (int64_t i = 0; i < count; ++i) {
-      const float v = src[i * step];
-      put(out + 2 * i, v * g0);
-      put(out + 2 * i + 1, v * g1);
+      const float v = src[i * kStep];
+      if (kAdd) {
+        out[2 * i] += v * g0;
+        out[2 * i + 1] += v * g1;
+      } else {
+        out[2 * i] = v * g0;
+        out[2 * i + 1] = v * g1;
+      }
     }
   } else if (bc == 2 && channels == 2) {
     for (int64_t i = 0; i < count; ++i) {
-      put(out + 2 * i, src[2 * i * step] * g0);
-      put(out + 2 * i + 1, src[2 * i * step + 1] * g1);
+      const float l = src[2 * i * kStep] * g0;
+      const float r = src[2 * i * kStep + 1] * g1;
+      if (kAdd) {
+        out[2 * i] += l;
+        out[2 * i + 1] += r;
+      } else {
+        out[2 * i] = l;
+        out[2 * i + 1] = r;
+      }
     }
   } else {
     for (int64_t i = 0; i < count; ++i) {
       for (int c = 0; c < channels; ++c) {
-        const float g = c == 1 ? g1 : g0;
-        put(out + i * channels + c, src[i * step * bc + std::min(c, bc - 1)] * g);
+        const float v = src[i * kStep * bc + std::min(c, bc - 1)] * (c == 1 ? g1 : g0);
+        if (kAdd) out[i * channels + c] += v; else out[i * channels + c] = v;
       }
     }
   }
 }
 
-// Writes or adds `count` frames of piece p, from `from` on, at `factor`.
 template <bool kAdd>
-void RenderPiece(const Piece& p, int64_t from, int64_t count, int channels, float factor,
+void SpreadDir(bool backwards, const float* src, int bc, int64_t count, int channels, float g0, float g1,
+               float* out) {
+  if (backwards) Spread<kAdd, -1>(src, bc, count, channels, g0, g1, out);
+  else Spread<kAdd, 1>(src, bc, count, channels, g0, g1, out);
+}
+
+// Writes or adds `count` frames of piece p, from `from` on in its playing
+// order, played backwards once more if `flip`, at gains g on top of its own.
+template <bool kAdd>
+void RenderPiece(const Piece& p, bool flip, const float g[2], int64_t from, int64_t count, int channels,
                  float* out) {
-  if (p.silent() || factor == 0) {
-    if (!kAdd) std::memset(out, 0, sizeof(float) * count * channels);
+  const float g0 = p.gain[0] * g[0];
+  const float g1 = p.gain[1] * g[1];
+  if (!p.sound || (g0 == 0 && g1 == 0)) {
+    if (!kAdd) std::memset(out, 0, sizeof(float) * static_cast<size_t>(count * channels));
     return;
   }
-  const int bc = p.sound_channels();
-  const float g0 = p.gain[0] * factor;
-  const float g1 = p.gain[1] * factor;
-  const int64_t step = p.reversed ? -1 : 1;
-  if (p.block) {
-    const int64_t first = p.reversed ? p.offset + p.length - 1 - from : p.offset + from;
-    Spread<kAdd>(p.block->data() + first * bc, step, bc, count, channels, g0, g1, out);
+  const bool backwards = p.reversed != flip;
+  const int bc = p.sound->channels();
+  if (const float* data = p.sound->Samples()) {
+    const int64_t first = backwards ? p.offset + p.length - 1 - from : p.offset + from;
+    SpreadDir<kAdd>(backwards, data + first * bc, bc, count, channels, g0, g1, out);
     return;
   }
-  if (!kAdd && !p.reversed && bc == channels && g0 == 1 && g1 == 1) {
-    // The source's frames are the result as they are.
-    p.source->Render(p.offset + from, count, out);
-    return;
+  if (!backwards) {
+    const float gains[2] = {g0, g1};
+    if (kAdd) {
+      p.sound->RenderAdd(p.offset + from, count, channels, gains, out);
+      return;
+    }
+    if (bc == channels && g0 == 1 && g1 == 1) {
+      p.sound->Render(p.offset + from, count, out);  // the sound's frames are the result
+      return;
+    }
   }
-  // Through a small buffer, read as a block of the same frames would be, so
-  // the result is the same to the bit.
   std::vector<float> frames;
   for (int64_t done = 0; done < count;) {
     const int64_t n = std::min(kSourceFrames, count - done);
     const int64_t at = from + done;  // in playing order
-    const int64_t first = p.reversed ? p.offset + p.length - at - n : p.offset + at;
+    const int64_t first = backwards ? p.offset + p.length - at - n : p.offset + at;
     frames.resize(static_cast<size_t>(n * bc));
-    p.source->Render(first, n, frames.data());
-    const float* src = p.reversed ? frames.data() + (n - 1) * bc : frames.data();
-    Spread<kAdd>(src, step, bc, n, channels, g0, g1, out + done * channels);
+    p.sound->Render(first, n, frames.data());
+    const float* src = backwards ? frames.data() + (n - 1) * bc : frames.data();
+    SpreadDir<kAdd>(backwards, src, bc, n, channels, g0, g1, out + done * channels);
     done += n;
+  }
+}
+
+// Frames [from, from + n) of the node as played (backwards if flip, at
+// gains g), written or added to out.
+template <bool kAdd>
+void RenderNode(const PieceNode& node, bool flip, const float g[2], int64_t from, int64_t n, int channels,
+                float* out) {
+  if (node.height == 0) {
+    const size_t count = node.leaf.size();
+    int64_t pos = 0;
+    for (size_t k = 0; k < count && n > 0; ++k) {
+      const Piece& p = node.leaf[flip ? count - 1 - k : k];
+      if (pos + p.length > from) {
+        const int64_t at = from - pos;
+        const int64_t m = std::min(p.length - at, n);
+        RenderPiece<kAdd>(p, flip, g, at, m, channels, out);
+        out += m * channels;
+        from += m;
+        n -= m;
+      }
+      pos += p.length;
+    }
+    return;
+  }
+  const Link& a = flip ? node.second : node.first;
+  const Link& b = flip ? node.first : node.second;
+  const int64_t af = a.node->frames;
+  if (from < af) {
+    const int64_t m = std::min(n, af - from);
+    const float ga[2] = {g[0] * a.gain[0], g[1] * a.gain[1]};
+    RenderNode<kAdd>(*a.node, flip != a.reversed, ga, from, m, channels, out);
+    out += m * channels;
+    n -= m;
+    from = af;
+  }
+  if (n > 0) {
+    const float gb[2] = {g[0] * b.gain[0], g[1] * b.gain[1]};
+    RenderNode<kAdd>(*b.node, flip != b.reversed, gb, from - af, n, channels, out);
+  }
+}
+
+template <bool kAdd>
+void RenderLink(const Link& root, int64_t start, int64_t n, int channels, const float g[2], float* out) {
+  if (n <= 0) return;
+  const int64_t frames = Frames(root);
+  int64_t done = 0;
+  if (start < 0) {
+    // Before the start is silence too.
+    done = std::min(n, -start);
+    if (!kAdd) std::memset(out, 0, sizeof(float) * static_cast<size_t>(done * channels));
+    start = 0;
+  }
+  if (start < frames && done < n) {
+    const int64_t m = std::min(n - done, frames - start);
+    const float gr[2] = {g[0] * root.gain[0], g[1] * root.gain[1]};
+    RenderNode<kAdd>(*root.node, root.reversed, gr, start, m, channels, out + done * channels);
+    done += m;
+  }
+  if (!kAdd && done < n) {
+    std::memset(out + done * channels, 0, sizeof(float) * static_cast<size_t>((n - done) * channels));
   }
 }
 
@@ -125,6 +380,11 @@ Piece SubPiece(const Piece& p, int64_t from, int64_t count) {
   return s;
 }
 
+void RenderPieceAdd(const Piece& p, int64_t from, int64_t count, int channels, const float gain[2],
+                    float* out) {
+  RenderPiece<true>(p, false, gain, from, count, channels, out);
+}
+
 Clip Clip::Silence(int rate, int channels, int64_t frames) {
   Clip c(rate, channels);
   Piece p;
@@ -133,184 +393,139 @@ Clip Clip::Silence(int rate, int channels, int64_t frames) {
   return c;
 }
 
-Clip Clip::FromBlock(BlockRef block, int rate) {
-  Clip c(rate, block->channels());
+Clip Clip::FromSound(SourceRef sound, int rate) {
+  Clip c(rate, sound->channels());
   Piece p;
-  p.length = block->frames();
-  p.block = std::move(block);
+  p.length = sound->frames();
+  p.sound = std::move(sound);
   c.AppendPiece(std::move(p));
   return c;
 }
 
-size_t Clip::piece_count() const {
-  size_t n = 0;
-  for (const ChunkRef& c : chunks_) n += c->pieces.size();
-  return n;
-}
-
-void Clip::PushChunk(ChunkRef chunk) {
-  if (chunk->pieces.empty()) return;
-  starts_.push_back(frames_);
-  frames_ += chunk->frames;
-  chunks_.push_back(std::move(chunk));
-}
-
 Clip Clip::FromPieces(int rate, int channels, const std::vector<Piece>& pieces) {
   Clip c(rate, channels);
-  c.chunks_.reserve(pieces.size() / kChunkPieces + 1);
-  for (size_t i = 0; i < pieces.size(); i += kChunkPieces) {
-    auto chunk = std::make_shared<Chunk>();
-    size_t end = std::min(pieces.size(), i + kChunkPieces);
-    chunk->pieces.assign(pieces.begin() + i, pieces.begin() + end);
-    for (const Piece& p : chunk->pieces) chunk->frames += p.length;
-    c.PushChunk(std::move(chunk));
+  std::vector<Piece> merged;
+  merged.reserve(pieces.size());
+  for (Piece p : pieces) {
+    if (channels == 1) p.gain[1] = p.gain[0];  // as AppendPiece keeps them
+    PushPiece(&merged, std::move(p));
   }
+  // Full leaves, then each level pairs the one below: a balanced tree.
+  std::vector<Link> level;
+  for (size_t i = 0; i < merged.size(); i += kLeafPieces) {
+    const size_t end = std::min(merged.size(), i + kLeafPieces);
+    level.push_back(MakeLeaf(std::vector<Piece>(merged.begin() + static_cast<std::ptrdiff_t>(i),
+                                                 merged.begin() + static_cast<std::ptrdiff_t>(end))));
+  }
+  while (level.size() > 1) {
+    std::vector<Link> up;
+    for (size_t i = 0; i + 1 < level.size(); i += 2) up.push_back(MakeInner(level[i], level[i + 1]));
+    if (level.size() % 2) up.push_back(std::move(level.back()));
+    level = std::move(up);
+  }
+  if (!level.empty()) c.root_ = std::move(level[0]);
   return c;
 }
 
-size_t Clip::ChunkAt(int64_t frame) const {
-  auto it = std::upper_bound(starts_.begin(), starts_.end(), frame);
-  return static_cast<size_t>(it - starts_.begin()) - 1;
+int64_t Clip::frames() const { return Frames(root_); }
+
+size_t Clip::piece_count() const { return root_.node ? root_.node->pieces : 0; }
+
+int64_t Clip::read_cost(int64_t budget) const {
+  int64_t cost = 0;
+  std::vector<const PieceNode*> todo;
+  if (root_.node) todo.push_back(root_.node.get());
+  while (!todo.empty()) {
+    const PieceNode* node = todo.back();
+    todo.pop_back();
+    if (node->height > 0) {
+      todo.push_back(node->first.node.get());
+      todo.push_back(node->second.node.get());
+      continue;
+    }
+    for (const Piece& p : node->leaf) {
+      if (p.sound) cost = std::max(cost, p.sound->read_cost(p.offset, p.offset + p.length, budget));
+      if (cost > budget) return cost;
+    }
+  }
+  return cost;
 }
 
 Clip Clip::Slice(int64_t start, int64_t length) const {
   Clip out(rate_, channels_);
-  start = std::clamp<int64_t>(start, 0, frames_);
-  const int64_t end = start + std::clamp<int64_t>(length, 0, frames_ - start);
-  if (start == end) return out;
-  for (size_t i = ChunkAt(start); i < chunks_.size() && starts_[i] < end; ++i) {
-    const int64_t cs = starts_[i];
-    const Chunk& chunk = *chunks_[i];
-    if (cs >= start && cs + chunk.frames <= end) {
-      out.PushChunk(chunks_[i]);
-      continue;
-    }
-    auto part = std::make_shared<Chunk>();
-    part->pieces.reserve(chunk.pieces.size());
-    int64_t pos = cs;
-    for (const Piece& p : chunk.pieces) {
-      const int64_t from = std::max(start, pos);
-      const int64_t to = std::min(end, pos + p.length);
-      if (from < to) {
-        part->pieces.push_back(SubPiece(p, from - pos, to - from));
-        part->frames += to - from;
-      }
-      pos += p.length;
-    }
-    out.PushChunk(std::move(part));
-  }
+  const int64_t frames = Frames(root_);
+  start = std::clamp<int64_t>(start, 0, frames);
+  const int64_t end = start + std::clamp<int64_t>(length, 0, frames - start);
+  if (start < end) out.root_ = Cut(root_, start, end);
   return out;
 }
 
-void Clip::Append(const Clip& tail) {
-  if (tail.chunks_.empty()) return;
-  if (&tail == this) {
-    const Clip copy = tail;
-    Append(copy);
-    return;
-  }
-  size_t next = 0;
-  if (!chunks_.empty() &&
-      chunks_.back()->pieces.size() + tail.chunks_.front()->pieces.size() <= kChunkPieces) {
-    // Merge the two chunks at the seam, so joins of small clips do not
-    // leave a trail of tiny chunks.
-    auto merged = std::make_shared<Chunk>(*chunks_.back());
-    for (const Piece& p : tail.chunks_.front()->pieces) AddPiece(&merged->pieces, p);
-    merged->frames += tail.chunks_.front()->frames;
-    frames_ = starts_.back();
-    chunks_.pop_back();
-    starts_.pop_back();
-    PushChunk(std::move(merged));
-    next = 1;
-  }
-  for (; next < tail.chunks_.size(); ++next) PushChunk(tail.chunks_[next]);
-}
+void Clip::Append(const Clip& tail) { root_ = Join(root_, tail.root_); }
 
 void Clip::AppendPiece(Piece piece) {
   if (piece.length <= 0) return;
-  auto one = std::make_shared<Chunk>();
-  one->frames = piece.length;
-  one->pieces.push_back(Normalised(std::move(piece)));
-  Clip tail(rate_, channels_);
-  tail.PushChunk(std::move(one));
-  Append(tail);
+  // A mono clip plays its pieces at their first gain; keeping the two
+  // equal lets Panned spread them by the link's gains alone.
+  if (channels_ == 1) piece.gain[1] = piece.gain[0];
+  std::vector<Piece> one;
+  PushPiece(&one, std::move(piece));
+  root_ = Join(root_, MakeLeaf(std::move(one)));
 }
 
 Clip Clip::Scaled(float factor) const {
   if (factor == 1) return *this;
-  if (factor == 0) return Silence(rate_, channels_, frames_);
-  std::vector<Piece> pieces = Pieces();
-  for (Piece& p : pieces) {
-    p.gain[0] *= factor;
-    p.gain[1] *= factor;
-  }
-  return FromPieces(rate_, channels_, pieces);
+  if (factor == 0) return Silence(rate_, channels_, frames());
+  Clip c = *this;
+  c.root_.gain[0] *= factor;
+  c.root_.gain[1] *= factor;
+  return c;
 }
 
 Clip Clip::Reversed() const {
-  std::vector<Piece> pieces = Pieces();
-  std::reverse(pieces.begin(), pieces.end());
-  for (Piece& p : pieces) {
-    if (p.sounds()) p.reversed = !p.reversed;
-  }
-  return FromPieces(rate_, channels_, pieces);
+  Clip c = *this;
+  c.root_.reversed = !c.root_.reversed;
+  return c;
 }
 
 Clip Clip::Panned(float left, float right) const {
-  std::vector<Piece> pieces = Pieces();
-  for (Piece& p : pieces) {
-    p.gain[1] = p.gain[0] * right;
-    p.gain[0] *= left;
-  }
-  return FromPieces(rate_, 2, pieces);
+  Clip c = *this;
+  c.channels_ = 2;
+  c.root_.gain[0] *= left;
+  c.root_.gain[1] *= right;
+  return c;
 }
 
 std::vector<Piece> Clip::Pieces() const {
   std::vector<Piece> pieces;
   pieces.reserve(piece_count());
-  for (const ChunkRef& c : chunks_) {
-    for (const Piece& p : c->pieces) AddPiece(&pieces, p);
-  }
+  CollectPieces(root_, &pieces);
   return pieces;
 }
 
 const SampleBlock* Clip::PlainBlock() const {
-  if (chunks_.size() != 1 || chunks_[0]->pieces.size() != 1) return nullptr;
-  const Piece& p = chunks_[0]->pieces[0];
-  if (!p.block || p.reversed || p.offset != 0 || p.length != p.block->frames() ||
-      p.gain[0] != 1 || p.gain[1] != 1 || p.block->channels() != channels_) {
+  if (!IsLeaf(root_) || root_.node->leaf.size() != 1) return nullptr;
+  const Piece p = Played(root_.node->leaf[0], root_);
+  const auto* block = dynamic_cast<const SampleBlock*>(p.sound.get());
+  if (!block || p.reversed || p.offset != 0 || p.length != block->frames() || p.gain[0] != 1 ||
+      p.gain[1] != 1 || block->channels() != channels_) {
     return nullptr;
   }
-  return p.block.get();
+  return block;
 }
 
-template <bool kAdd>
-void Clip::RenderImpl(int64_t start, int64_t n, float factor, float* out) const {
-  if (n <= 0) return;
-  int64_t done = 0;
-  if (start < frames_ && start >= 0) {
-    for (size_t i = ChunkAt(start); i < chunks_.size() && done < n; ++i) {
-      int64_t pos = starts_[i];
-      for (const Piece& p : chunks_[i]->pieces) {
-        const int64_t at = start + done;
-        if (pos + p.length > at) {
-          const int64_t from = at - pos;
-          const int64_t count = std::min(p.length - from, n - done);
-          RenderPiece<kAdd>(p, from, count, channels_, factor, out + done * channels_);
-          done += count;
-          if (done == n) break;
-        }
-        pos += p.length;
-      }
-    }
-  }
-  if (!kAdd && done < n) std::memset(out + done * channels_, 0, sizeof(float) * (n - done) * channels_);
+void Clip::Render(int64_t start, int64_t n, float* out) const {
+  const float unit[2] = {1, 1};
+  RenderLink<false>(root_, start, n, channels_, unit, out);
 }
-
-void Clip::Render(int64_t start, int64_t n, float* out) const { RenderImpl<false>(start, n, 1, out); }
 
 void Clip::RenderAdd(int64_t start, int64_t n, float factor, float* out) const {
-  RenderImpl<true>(start, n, factor, out);
+  if (factor == 0) return;
+  const float g[2] = {factor, factor};
+  RenderLink<true>(root_, start, n, channels_, g, out);
+}
+
+void Clip::RenderAdd(int64_t start, int64_t n, int out_channels, const float gain[2], float* out) const {
+  RenderLink<true>(root_, start, n, out_channels, gain, out);
 }
 
 }  // namespace tamboro

@@ -1,67 +1,72 @@
 #pragma once
-// A sound as a piece table: a list of pieces, each a stretch of an
-// immutable SampleBlock (or of silence) with its own gain and direction.
-// Cutting, joining, reversing and scaling cost O(pieces), never O(length),
-// and copying a Clip only copies references.
+// A sound as a piece table: pieces in order, each a stretch of a sound (held
+// samples, sound made on demand, or silence) with its own gain and
+// direction.
 //
-// Pieces are kept in shared chunks of up to kChunkPieces, so a cut or a
-// join copies O(pieces / kChunkPieces + kChunkPieces) references.
+// The pieces sit in the leaves (up to kLeafPieces each) of a persistent
+// balanced tree whose links carry a direction and a gain. A cut or a join
+// makes O(log pieces) new nodes; reversing and scaling change the root link
+// only, so they cost O(1) whatever the length. Copying a Clip copies one
+// reference; nodes are shared and never change.
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "audio/sample_block.h"
+#include "audio/sound_source.h"
 
 namespace tamboro {
 
-// Sound made on demand rather than held, such as a long mix that is only
-// ever streamed to a file. Immutable, like a SampleBlock.
-class SoundSource {
- public:
-  virtual ~SoundSource() = default;
-  virtual int channels() const = 0;
-  virtual int64_t frames() const = 0;
-  // Writes frames [start, start + n), interleaved; they lie within frames().
-  virtual void Render(int64_t start, int64_t n, float* out) const = 0;
-};
-
-using SourceRef = std::shared_ptr<const SoundSource>;
-
 struct Piece {
-  BlockRef block;          // null: silence, unless `source` is set
-  SourceRef source;        // sound made on demand; never set with `block`
-  int64_t offset = 0;      // first block frame of the stretch, in forward order
+  SourceRef sound;         // null: silence
+  int64_t offset = 0;      // first frame of the stretch in the sound, in forward order
   int64_t length = 0;      // frames
   float gain[2] = {1, 1};  // by output channel (0: mono or left, 1: right)
   bool reversed = false;   // played from the stretch's end to its start
 
-  bool sounds() const { return block || source; }
-  bool silent() const { return !sounds() || (gain[0] == 0 && gain[1] == 0); }
-  int sound_channels() const { return block ? block->channels() : source ? source->channels() : 1; }
+  bool sounds() const { return sound != nullptr; }
+  bool silent() const { return !sound || (gain[0] == 0 && gain[1] == 0); }
+  int sound_channels() const { return sound ? sound->channels() : 1; }
 };
+
+namespace detail {
+struct PieceNode;
+// A subtree as it is played: possibly backwards, at a gain by channel.
+struct PieceLink {
+  std::shared_ptr<const PieceNode> node;  // null: nothing
+  float gain[2] = {1, 1};
+  bool reversed = false;
+};
+}  // namespace detail
 
 class Clip {
  public:
-  static constexpr size_t kChunkPieces = 64;
+  static constexpr size_t kLeafPieces = 16;
 
   Clip() = default;  // empty, mono, 44100 Hz
   Clip(int rate, int channels) : rate_(rate), channels_(channels) {}
   static Clip Silence(int rate, int channels, int64_t frames);
-  // The whole block; its channel count becomes the clip's.
-  static Clip FromBlock(BlockRef block, int rate);
+  // The whole sound; its channel count becomes the clip's.
+  static Clip FromSound(SourceRef sound, int rate);
+  static Clip FromBlock(BlockRef block, int rate) { return FromSound(std::move(block), rate); }
+  // The pieces in order, each of one channel or `channels`; O(pieces).
+  static Clip FromPieces(int rate, int channels, const std::vector<Piece>& pieces);
 
   int rate() const { return rate_; }
   int channels() const { return channels_; }
-  int64_t frames() const { return frames_; }
-  double seconds() const { return static_cast<double>(frames_) / rate_; }
+  int64_t frames() const;
+  double seconds() const { return static_cast<double>(frames()) / rate_; }
   size_t piece_count() const;
+  // The most sounds that a read of one frame visits (SoundSource::read_cost),
+  // 0 for silence, counted up to past `budget`; O(pieces).
+  int64_t read_cost(int64_t budget) const;
 
   // Frames [start, start + length), cut to the clip.
   Clip Slice(int64_t start, int64_t length) const;
   // Joins `tail` on; it must have this clip's rate and channel count.
   void Append(const Clip& tail);
-  // A piece whose block has one channel or channels() channels.
+  // A piece whose sound has one channel or channels() channels.
   void AppendPiece(Piece piece);
   Clip Scaled(float factor) const;
   Clip Reversed() const;
@@ -73,34 +78,28 @@ class Clip {
   void Render(int64_t start, int64_t n, float* out) const;
   // Adds factor times frames [start, start + n) to out.
   void RenderAdd(int64_t start, int64_t n, float factor, float* out) const;
+  // Adds frames [start, start + n), channel c times gain[c], to out, which
+  // is out_channels wide (this clip's channels, or 2 for a mono clip).
+  void RenderAdd(int64_t start, int64_t n, int out_channels, const float gain[2], float* out) const;
 
-  // Every piece in order.
+  // Every piece in order, as it plays.
   std::vector<Piece> Pieces() const;
-  // True when the clip is one piece holding its block whole, forward, at
+  // The block when the clip is one piece holding a block whole, forward, at
   // gain 1: the block is the clip's sound as it is.
   const SampleBlock* PlainBlock() const;
 
  private:
-  struct Chunk {
-    std::vector<Piece> pieces;
-    int64_t frames = 0;
-  };
-  using ChunkRef = std::shared_ptr<const Chunk>;
-
-  static Clip FromPieces(int rate, int channels, const std::vector<Piece>& pieces);
-  void PushChunk(ChunkRef chunk);
-  size_t ChunkAt(int64_t frame) const;
-  template <bool kAdd>
-  void RenderImpl(int64_t start, int64_t n, float factor, float* out) const;
-
   int rate_ = 44100;
   int channels_ = 1;
-  int64_t frames_ = 0;
-  std::vector<ChunkRef> chunks_;
-  std::vector<int64_t> starts_;  // first frame of each chunk
+  detail::PieceLink root_;
 };
 
 // Piece [from, from + count) of p, in p's own playing order.
 Piece SubPiece(const Piece& p, int64_t from, int64_t count);
+
+// Adds frames [from, from + count) of p, in its playing order, to out
+// (channels wide), channel c times gain[c] on top of the piece's own gain.
+void RenderPieceAdd(const Piece& p, int64_t from, int64_t count, int channels, const float gain[2],
+                    float* out);
 
 }  // namespace tamboro

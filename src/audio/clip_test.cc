@@ -167,7 +167,7 @@ TEST(ClipTest, PanAndAveragingStayPieceTables) {
 // holds its sums again.
 TEST(ClipTest, LongMixesAreSummedAsTheyAreRead) {
   std::mt19937 rng(5);
-  const int64_t n = kLazySumFrames + 3000;
+  const int64_t n = 44100 + 3000;
   const BlockRef a = RandomBlock(rng, n);
   Clip b = Clip::Silence(44100, 1, 500);
   const BlockRef b_sound = RandomBlock(rng, n);
@@ -203,11 +203,124 @@ TEST(ClipTest, LongMixesAreSummedAsTheyAreRead) {
     averaged[i] = (panned[2 * i] + panned[2 * j] + panned[2 * i + 1] + panned[2 * j + 1]) / 2;
   }
   ExpectSame(mono, averaged);
-  for (const Piece& p : remixed.Pieces()) EXPECT_FALSE(p.source);  // the mix of a mix holds its sums
+  for (const Piece& p : remixed.Pieces()) EXPECT_FALSE(p.sound && p.sound->Samples());  // still lazy
+}
+
+// Places hits the way reverse mode does, each ending at its position: the
+// track before it is reversed, the sample mixed in at half volume at its
+// start, and the result reversed back and joined to the rest. The same on
+// a plain array: each sample backwards into the frames before its position.
+void PlaceReverseHits(const std::vector<BlockRef>& samples, const std::vector<int64_t>& positions,
+                      Clip* track, Plain* plain) {
+  for (size_t k = 0; k < positions.size(); ++k) {
+    const int64_t pos = positions[k];
+    const BlockRef& sample = samples[k % samples.size()];
+    const Clip clip2 = track->Slice(pos, track->frames());
+    Clip clip1;
+    std::string error;
+    ASSERT_TRUE(Mix({{Clip::FromBlock(sample, 44100), .5f}, {track->Slice(0, pos).Reversed(), 1}}, &clip1, &error))
+        << error;
+    *track = clip1.Reversed();
+    track->Append(clip2);
+    for (int64_t i = 0; i < sample->frames(); ++i) (*plain)[static_cast<size_t>(pos - 1 - i)] += .5f * sample->data()[i];
+  }
+}
+
+// A read of a track of overlapping hits visits no more sounds than this.
+constexpr int64_t kShallowReads = 64;
+
+// Overlapping reverse hits become sums over windows of older sums: no
+// samples are held, a read visits about two sounds per hit ringing, and the
+// track sounds as the plain array does.
+TEST(ClipTest, ReverseHitsAreLazySumsThatMatchPlainArrays) {
+  std::mt19937 rng(11);
+  const std::vector<BlockRef> samples = {RandomBlock(rng, 700), RandomBlock(rng, 450), RandomBlock(rng, 600)};
+  std::vector<int64_t> positions;
+  for (int hit = 0; hit < 400; ++hit) positions.push_back(1000 + hit * 120 + (hit % 7 == 6 ? -500 : 0));
+  Clip track = Clip::Silence(44100, 1, 60000);
+  Plain plain(60000, 0.0f);
+  ASSERT_NO_FATAL_FAILURE(PlaceReverseHits(samples, positions, &track, &plain));
+  ExpectSame(track, plain);
+  for (const Piece& p : track.Pieces()) {
+    if (!p.sound || !p.sound->Samples()) continue;
+    EXPECT_TRUE(std::any_of(samples.begin(), samples.end(), [&](const BlockRef& b) { return b == p.sound; }))
+        << "a held sum";
+  }
+  EXPECT_LE(track.piece_count(), 2 * positions.size() + 2);
+  // Reads stay bounded by the hits ringing at once (up to six here), not
+  // by the hits placed.
+  EXPECT_LE(track.read_cost(kMaxReadCost), kShallowReads);
+  // Reversal and windows of the lazy track read the same.
+  const Plain backwards(plain.rbegin(), plain.rend());
+  ExpectSame(track.Reversed().Slice(7000, 20000), Plain(backwards.begin() + 7000, backwards.begin() + 27000));
+}
+
+// A chain of sums as long as a dense half-hour track is let go of without
+// recursing as deep as the chain.
+TEST(ClipTest, LongChainsOfSumsAreLetGoOf) {
+  std::mt19937 rng(2);
+  const std::vector<BlockRef> samples = {RandomBlock(rng, 40)};
+  std::vector<int64_t> positions;
+  for (int hit = 0; hit < 100000; ++hit) positions.push_back(100 + hit * 10);
+  auto track = std::make_unique<Clip>(Clip::Silence(44100, 1, 1000200));
+  Plain plain(1000200, 0.0f);
+  ASSERT_NO_FATAL_FAILURE(PlaceReverseHits(samples, positions, track.get(), &plain));
+  Plain window(1000, 0.0f);
+  track->Render(500000, 1000, window.data());
+  for (size_t i = 0; i < window.size(); ++i) ASSERT_NEAR(window[i], plain[500000 + i], 1e-5f);
+  EXPECT_LE(track->read_cost(kMaxReadCost), kShallowReads);
+  track.reset();
+}
+
+// Sums whose reads would fan out past the bound (a mix of a mix of ...
+// itself) are held as samples, and still sum right.
+TEST(ClipTest, SumsOfSumsAreHeldPastTheReadCostBound) {
+  std::mt19937 rng(9);
+  const BlockRef x = RandomBlock(rng, 500);
+  Clip c = Clip::FromBlock(x, 44100);
+  std::string error;
+  for (int k = 1; k <= 14; ++k) {
+    ASSERT_TRUE(Mix({{c, 1}, {c, 1}}, &c, &error)) << error;
+    ASSERT_LE(c.read_cost(kMaxReadCost), kMaxReadCost) << "after " << k << " mixes";
+  }
+  // Summed one copy at a time where lazy, so within float rounding.
+  const Plain got = Render(c);
+  ASSERT_EQ(got.size(), 500u);
+  for (size_t i = 0; i < got.size(); ++i) ASSERT_NEAR(got[i], x->data()[i] * (1 << 14), 1.0f) << "at " << i;
+}
+
+// The reverb reads as one pass of the filters over the whole sound, in
+// whatever blocks and order it is read, and the filters give the same
+// frames whatever blocks they are run in.
+TEST(ClipTest, ReverbIsTheSameInAnyBlocksAndOrder) {
+  std::mt19937 rng(4);
+  const BlockRef dry = RandomBlock(rng, 20000, 2);
+  Plain want = PlainOf(*dry);
+  {
+    Reverb reverb(ReverbSettings{60, 50, 100, 100}, 44100, 2);
+    reverb.Process(want.data(), 20000);
+  }
+  for (size_t step : {size_t{1}, size_t{7}, size_t{300}}) {
+    Plain by_steps = PlainOf(*dry);
+    Reverb reverb(ReverbSettings{60, 50, 100, 100}, 44100, 2);
+    for (size_t at = 0; at < 20000; at += step) reverb.Process(by_steps.data() + 2 * at, std::min(step, 20000 - at));
+    ASSERT_EQ(by_steps, want) << "in steps of " << step;
+  }
+
+  Clip wet;
+  std::string error;
+  ASSERT_TRUE(ApplyReverb(Clip::FromBlock(dry, 44100), ReverbSettings{60, 50, 100, 100}, &wet, &error));
+  EXPECT_EQ(Render(wet), want);
+  for (int64_t at : {15000, 3000, 3500, 12000}) {  // out of order, then on from where it stopped
+    Plain window(2 * 500);
+    wet.Render(at, 500, window.data());
+    EXPECT_EQ(window, Plain(want.begin() + 2 * at, want.begin() + 2 * (at + 500))) << "at " << at;
+  }
 }
 
 // Work that would hold more samples than allowed is refused before any
-// allocation; silence and single sounding inputs cost nothing, however long.
+// allocation; silence, single sounding inputs and reverb cost nothing,
+// however long.
 TEST(ClipTest, LongSoundsAreRefusedOrKeptAsPieces) {
   std::mt19937 rng(1);
   const Clip huge = Clip::Silence(44100, 2, kMaxBlockSamples);
@@ -215,9 +328,10 @@ TEST(ClipTest, LongSoundsAreRefusedOrKeptAsPieces) {
   std::string error;
   EXPECT_FALSE(Materialise(huge, &out, &error));
   EXPECT_NE(error.find("more than"), std::string::npos) << error;
-  error.clear();
-  EXPECT_FALSE(ApplyReverb(huge, ReverbSettings{}, &out, &error));
-  EXPECT_NE(error.find("more than"), std::string::npos) << error;
+  // A reverb is made as it is read, so any length is taken.
+  ASSERT_TRUE(ApplyReverb(huge, ReverbSettings{}, &out, &error)) << error;
+  EXPECT_EQ(out.frames(), huge.frames());
+  EXPECT_EQ(out.piece_count(), 1u);
 
   Clip wide = Clip::Silence(44100, 2, kMaxBlockSamples - 10);
   wide.Append(Clip::FromBlock(RandomBlock(rng, 10, 2), 44100));

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "audio/lazy_sum.h"
+
 namespace tamboro {
 
 bool CheckBlockSize(int64_t frames, int channels, std::string* error) {
@@ -31,27 +33,6 @@ bool Materialise(const Clip& clip, Clip* out, std::string* error) {
 
 namespace {
 
-// A stretch where several inputs sound at once, summed when it is rendered:
-// each input times its factor, added in order onto zeros, as a held sum
-// would be made.
-class SumSource : public SoundSource {
- public:
-  SumSource(std::vector<MixInput> inputs, int channels, int64_t frames)
-      : inputs_(std::move(inputs)), channels_(channels), frames_(frames) {}
-
-  int channels() const override { return channels_; }
-  int64_t frames() const override { return frames_; }
-  void Render(int64_t start, int64_t n, float* out) const override {
-    std::memset(out, 0, sizeof(float) * static_cast<size_t>(n * channels_));
-    for (const MixInput& in : inputs_) in.clip.RenderAdd(start, n, in.factor, out);
-  }
-
- private:
-  std::vector<MixInput> inputs_;  // each cut to the stretch
-  int channels_;
-  int64_t frames_;
-};
-
 // Walks one input's pieces over the mix's head.
 struct Track {
   const MixInput* input;
@@ -63,49 +44,31 @@ struct Track {
   bool done() const { return index >= pieces.size(); }
 };
 
-// The head walked piece by piece: a held sum where two inputs or more
-// sound, the one input's pieces where one does, silence where none does.
-bool SumHead(std::vector<Track>& tracks, int64_t head, int rate, int channels, Clip* out,
-             std::string* error) {
-  Clip& result = *out;
-  int64_t run_start = -1;  // start of a stretch where samples must be summed
-  auto flush_run = [&](int64_t run_end) -> bool {
-    if (run_start < 0) return true;
-    const int64_t n = run_end - run_start;
-    if (!CheckBlockSize(n, channels, error)) return false;
-    std::vector<float> sum(static_cast<size_t>(n * channels), 0.0f);
-    for (const Track& t : tracks) t.input->clip.RenderAdd(run_start, n, t.input->factor, sum.data());
-    result.Append(Clip::FromBlock(std::make_shared<SampleBlock>(channels, std::move(sum)), rate));
-    run_start = -1;
-    return true;
-  };
+// The head as the inputs' own pieces when no two of them sound at once
+// (true), or nothing (false).
+bool PiecesAlone(std::vector<Track>& tracks, int64_t head, Clip* result) {
+  std::vector<Piece> alone;
   int64_t pos = 0;
   while (pos < head) {
     int64_t seg_end = head;
-    int sounding = 0;
     const Track* one = nullptr;
     for (const Track& t : tracks) {
       if (t.done()) continue;
       seg_end = std::min(seg_end, t.end());
       if (!t.pieces[t.index].silent()) {
-        ++sounding;
+        if (one) return false;
         one = &t;
       }
     }
-    if (sounding >= 2) {
-      if (run_start < 0) run_start = pos;
+    if (one) {
+      Piece p = SubPiece(one->pieces[one->index], pos - one->piece_start, seg_end - pos);
+      p.gain[0] *= one->input->factor;
+      p.gain[1] *= one->input->factor;
+      alone.push_back(std::move(p));
     } else {
-      if (!flush_run(pos)) return false;
-      if (sounding == 1) {
-        Piece p = SubPiece(one->pieces[one->index], pos - one->piece_start, seg_end - pos);
-        p.gain[0] *= one->input->factor;
-        p.gain[1] *= one->input->factor;
-        result.AppendPiece(std::move(p));
-      } else {
-        Piece silence;
-        silence.length = seg_end - pos;
-        result.AppendPiece(silence);
-      }
+      Piece silence;
+      silence.length = seg_end - pos;
+      alone.push_back(std::move(silence));
     }
     for (Track& t : tracks) {
       if (!t.done() && t.end() == seg_end) {
@@ -115,7 +78,8 @@ bool SumHead(std::vector<Track>& tracks, int64_t head, int rate, int channels, C
     }
     pos = seg_end;
   }
-  return flush_run(head);
+  result->Append(Clip::FromPieces(result->rate(), result->channels(), alone));
+  return true;
 }
 
 }  // namespace
@@ -141,27 +105,41 @@ bool Mix(const std::vector<MixInput>& inputs, Clip* out, std::string* error) {
   // Head: where two inputs or more may sound at once.
   const int64_t head = audible.size() >= 2 ? audible[1]->clip.frames() : 0;
   if (head > 0) {
-    std::vector<Track> tracks;
+    std::vector<MixInput> cut;
+    size_t pieces = 0;
     for (const MixInput* in : audible) {
-      Track t{in, in->clip.Slice(0, head).Pieces()};
-      if (!t.pieces.empty()) tracks.push_back(std::move(t));
+      cut.push_back({in->clip.Slice(0, head), in->factor});
+      pieces += cut.back().clip.piece_count();
     }
-    // A long mix (the mixdown) is summed only as it is read, so it is never
-    // held whole: one piece over the head. Not when an input holds such a
-    // piece already: one level only, so reading stays as cheap as summing.
-    bool nested = false;
-    for (const Track& t : tracks) {
-      for (const Piece& p : t.pieces) nested = nested || p.source;
+    SourceRef sum;
+    if (pieces <= kMaxSumParts) {
+      // Few pieces (a hit over a track): the sum keeps copies of them,
+      // cheaper than clips, and none when no two sound at once.
+      std::vector<Track> tracks;
+      for (const MixInput& in : cut) tracks.push_back(Track{&in, in.clip.Pieces()});
+      if (!PiecesAlone(tracks, head, &result)) {
+        std::vector<SumPart> parts;
+        for (const Track& t : tracks) {
+          int64_t at = 0;
+          for (const Piece& p : t.pieces) {
+            if (!p.silent()) {
+              SumPart part{at, p};
+              part.piece.gain[0] *= t.input->factor;
+              part.piece.gain[1] *= t.input->factor;
+              parts.push_back(std::move(part));
+            }
+            at += p.length;
+          }
+        }
+        sum = MakePieceSum(std::move(parts), channels, head);
+      }
+    } else {
+      sum = MakeClipSum(std::move(cut), channels, head);
     }
-    if (head >= kLazySumFrames && !nested) {
-      std::vector<MixInput> parts;
-      for (const Track& t : tracks) parts.push_back({t.input->clip.Slice(0, head), t.input->factor});
-      Piece p;
-      p.source = std::make_shared<SumSource>(std::move(parts), channels, head);
-      p.length = head;
-      result.AppendPiece(std::move(p));
-    } else if (!SumHead(tracks, head, rate, channels, &result, error)) {
-      return false;
+    if (sum) {
+      Clip summed = Clip::FromSound(sum, rate);
+      if (sum->read_cost(0, head, kMaxReadCost) > kMaxReadCost && !Materialise(summed, &summed, error)) return false;
+      result.Append(summed);
     }
   }
   // Tail: only the longest input sounds; its pieces are taken as they are.

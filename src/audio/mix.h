@@ -15,15 +15,22 @@ struct MixInput {
 
 // Each input times its factor, summed frame by frame; as long as the
 // longest input, the shorter ones padded with silence. All inputs must
-// share one rate and channel count. Only where two inputs sound at once are
-// samples summed; elsewhere the result refers to the inputs' pieces. Where
-// two inputs may sound together for kLazySumFrames or more (a mixdown), the
-// sum is made only as it is read (a SoundSource piece), so it costs no
-// memory until it streams into a file, and reads the same to the bit.
-// False, with the reason, when a held sum would be too large.
+// share one rate and channel count. Where one input sounds alone the result
+// refers to its pieces; over the stretch where two or more may sound at
+// once (the second longest input's length) it is one piece whose sound is
+// summed only as it is read (lazy_sum.h), so a mix holds no samples and
+// reads the same to the bit as a held sum. A sum whose reads would visit
+// more than kMaxReadCost sounds per frame is held instead. False, with the
+// reason, when such a held sum would be too large.
 bool Mix(const std::vector<MixInput>& inputs, Clip* out, std::string* error);
 
-inline constexpr int64_t kLazySumFrames = 44100;
+// Past this many pieces, a sum keeps its inputs as clips rather than copy
+// their pieces.
+inline constexpr size_t kMaxSumParts = 64;
+// Sums over sums (overlapping hits) cost about two visits per hit that
+// rings at once: far more than any pattern rings, yet a bound on the work
+// and the recursion of one read.
+inline constexpr int64_t kMaxReadCost = 1024;
 
 // The clip as one plain block (see Clip::PlainBlock).
 bool Materialise(const Clip& clip, Clip* out, std::string* error);

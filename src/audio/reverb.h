@@ -39,14 +39,15 @@ class Reverb {
   // per channel (w = 0 only) without stereo depth.
   std::vector<std::unique_ptr<Bank>> banks_;
   bool two_banks_;
-  std::vector<float> wet_;
 };
 
-// The whole clip through a fresh Reverb.
+// The whole clip through a fresh Reverb, as one piece whose sound is made
+// as it is read (in order, as a file is written), so nothing is held
+// however long the clip is.
 bool ApplyReverb(const Clip& clip, const ReverbSettings& settings, Clip* out, std::string* error);
 
-// The inputs mixed as Mix does, then through a fresh Reverb, made block by
-// block straight into one result, so the dry mix is never held whole.
+// The inputs mixed as Mix does, then through a fresh Reverb, both made only
+// as the result is read.
 bool MixWithReverb(const std::vector<MixInput>& inputs, const ReverbSettings& settings, Clip* out,
                    std::string* error);
 

@@ -4,7 +4,8 @@
 // Together the patterns cover both layouts, reverse, stereo with assorted
 // balances, reverb, secondaries on drums 5 and 10 with odd and even lists,
 // hits out of order and at 0 ms, one drum alone, and samples at other rates
-// and channel counts, in WAV and AIFF.
+// and channel counts, in WAV and AIFF; and long reverse patterns, rolls of
+// overlapping hits over several seconds, dry and with reverb.
 //
 // Tolerances, in 16-bit steps. The sound tool rounds every working file to
 // 16 bits, the engine only the mix, so the two may differ by rounding:
@@ -16,7 +17,8 @@
 //    sound tool's resampler and libsoxr start their filters differently (up
 //    to 6 steps in the converted sample, at most .6 of that in the mix;
 //    within 1 step after those two frames).
-// Measured over these seeds: never more than 2 steps apart.
+// Measured over these seeds: at most 2 steps apart, 3 in the long reverse
+// roll with reverb.
 
 #include <gtest/gtest.h>
 
@@ -94,6 +96,11 @@ T Pick(std::mt19937& rng, std::initializer_list<T> options) {
 
 bool Chance(std::mt19937& rng, double p) { return std::bernoulli_distribution(p)(rng); }
 
+// Seeds from here on make long reverse patterns: many hits over several
+// seconds, each ringing over the ones before (sums over sums), some with
+// reverb.
+constexpr uint32_t kFirstLongReverseSeed = 100;
+
 // The random pattern of a seed. Seeds 0 and 1 have one drum alone (a
 // mixdown of one input); the others mix two to four.
 Pattern MakePattern(uint32_t seed) {
@@ -102,8 +109,9 @@ Pattern MakePattern(uint32_t seed) {
   RenderJob& job = p.job;
   job.header.new_layout = seed % 2 == 0;
   job.header.drum_count = job.header.new_layout ? 10 : 5;
-  const bool reverse = Chance(rng, 0.35);
-  const bool reverb = Chance(rng, 0.3);
+  const bool long_reverse = seed >= kFirstLongReverseSeed;
+  const bool reverse = long_reverse || Chance(rng, 0.35);
+  const bool reverb = long_reverse ? seed % 2 == 1 : Chance(rng, 0.3);
   job.settings.reverse = reverse ? 1 : 0;
   job.settings.reverb = reverb ? 1 : 0;
   job.settings.stereo = Chance(rng, 0.6) ? 1 : 0;
@@ -131,18 +139,29 @@ Pattern MakePattern(uint32_t seed) {
   std::vector<int> drums(job.header.drum_count);
   for (int d = 0; d < job.header.drum_count; ++d) drums[d] = d + 1;
   std::shuffle(drums.begin(), drums.end(), rng);
-  const int playing = seed < 2 ? 1 : std::uniform_int_distribution<int>(2, 4)(rng);
+  const int playing = seed < 2 ? 1 : long_reverse ? 2 : std::uniform_int_distribution<int>(2, 4)(rng);
   for (int k = 0; k < playing; ++k) {
     const int drum = drums[k];
     const int own = job.header.new_layout ? 2 * drum - 2 : drum - 1;
     add_sample(own);
     if (job.header.new_layout && Chance(rng, 0.6)) add_sample(own + 1);
     std::vector<uint32_t> hits;
-    const int count = std::uniform_int_distribution<int>(1, 4)(rng);
-    for (int h = 0; h < count; ++h) {
-      hits.push_back(Chance(rng, 0.15) ? 0 : std::uniform_int_distribution<uint32_t>(1, 3000)(rng));
+    if (long_reverse) {
+      // A roll: a hit every 70 to 150 ms for four to six seconds, so up to
+      // four samples ring at once; here and there one struck out of order.
+      // (Denser rolls, up to seven ringing, differ by three steps: the tool
+      // rounds every hit's mix to 16 bits, and the roundings add up.)
+      uint32_t at = std::uniform_int_distribution<uint32_t>(0, 200)(rng);
+      const uint32_t end = std::uniform_int_distribution<uint32_t>(4000, 6000)(rng);
+      for (; at < end; at += std::uniform_int_distribution<uint32_t>(70, 150)(rng)) hits.push_back(at);
+      for (size_t h = 1; h < hits.size(); h += 9) std::swap(hits[h - 1], hits[h]);
+    } else {
+      const int count = std::uniform_int_distribution<int>(1, 4)(rng);
+      for (int h = 0; h < count; ++h) {
+        hits.push_back(Chance(rng, 0.15) ? 0 : std::uniform_int_distribution<uint32_t>(1, 3000)(rng));
+      }
+      if (Chance(rng, 0.6)) std::sort(hits.begin(), hits.end());  // else as struck, out of order
     }
-    if (Chance(rng, 0.6)) std::sort(hits.begin(), hits.end());  // else as struck, out of order
     job.body.hits[drum - 1] = hits;
   }
   // Secondaries: drum 5 or 10 steers its half with an odd or even list.
@@ -296,13 +315,20 @@ TEST_P(DifferentialTest, BuiltinRunnerMatchesTheSoundTool) {
 
 constexpr uint32_t kSeeds = 20;
 INSTANTIATE_TEST_SUITE_P(Seeds, DifferentialTest, ::testing::Range(0u, kSeeds));
+constexpr uint32_t kLongReverseSeeds = 4;
+INSTANTIATE_TEST_SUITE_P(LongReverse, DifferentialTest,
+                         ::testing::Range(kFirstLongReverseSeed, kFirstLongReverseSeed + kLongReverseSeeds));
 
 // The seeds together reach every case the comparison is for.
 TEST(DifferentialPatternsTest, CoverTheCasesTheyAreFor) {
   std::set<std::string> seen;
-  for (uint32_t seed = 0; seed < kSeeds; ++seed) {
+  std::vector<uint32_t> seeds;
+  for (uint32_t seed = 0; seed < kSeeds; ++seed) seeds.push_back(seed);
+  for (uint32_t k = 0; k < kLongReverseSeeds; ++k) seeds.push_back(kFirstLongReverseSeed + k);
+  for (uint32_t seed : seeds) {
     const Pattern p = MakePattern(seed);
     const RenderJob& job = p.job;
+    if (job.settings.reverse && job.settings.reverb) seen.insert("reverse with reverb");
     seen.insert(job.header.new_layout ? "new layout" : "old layout");
     seen.insert(job.settings.reverse ? "reverse" : "forward");
     seen.insert(job.settings.reverb ? "reverb" : "dry");
@@ -316,6 +342,9 @@ TEST(DifferentialPatternsTest, CoverTheCasesTheyAreFor) {
                   (job.body.hits[steer - 1].size() % 2 ? " odd" : " even"));
     }
     for (const auto& hits : job.body.hits) {
+      if (job.settings.reverse && hits.size() >= 25 && *std::max_element(hits.begin(), hits.end()) >= 4000) {
+        seen.insert("long reverse");
+      }
       if (std::find(hits.begin(), hits.end(), 0u) != hits.end()) seen.insert("hit at 0");
       if (!std::is_sorted(hits.begin(), hits.end())) seen.insert("out of order");
     }
@@ -326,7 +355,8 @@ TEST(DifferentialPatternsTest, CoverTheCasesTheyAreFor) {
   }
   for (const char* c : {"new layout", "old layout", "reverse", "forward", "reverb", "dry", "stereo", "mono",
                         "one drum", "secondaries 5 odd", "secondaries 5 even", "secondaries 10 odd",
-                        "secondaries 10 even", "hit at 0", "out of order", "other rate", "two channels"}) {
+                        "secondaries 10 even", "hit at 0", "out of order", "other rate", "two channels",
+                        "long reverse", "reverse with reverb"}) {
     EXPECT_TRUE(seen.count(c)) << c;
   }
 }
