@@ -72,5 +72,26 @@ TEST(MidiE2eTest, MidiBesideTheAudioAndMidiAlone) {
   EXPECT_NE(MidoDump(m[1]).find("tracks 3\n"), std::string::npos);
 }
 
+// An old five-drum pattern: the kit's order decides which sample is drum 1,
+// for the stem and the MIDI track alike.
+TEST(MidiE2eTest, OldLayoutStemsAndMidi) {
+  ASSERT_EQ(std::system("/usr/bin/python3 -c 'import mido' 2>/dev/null"), 0)
+      << "python3-mido is needed: apt-get install python3-mido";
+  ProgramFolder folder;
+  folder.WriteFile("Samples/Kick.wav", testing::WavBytes(testing::DecayingClick()));
+  // The 360 kit: the name in place 4 is drum 1's.
+  const std::string pattern = folder.WriteFile(
+      "old.ktb", KtbBuilder::OldLayout().Sample(3, "Samples\\Kick.wav").Hits(0, {0, 500, 1000}).Build());
+  const ProgramRun run = folder.Run({"--stems", "--midi", "--bpm", "90", pattern, "2"});
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(run.out, m, std::regex("\nCreated\n([^\n]*)\.wav\n"))) << run.out;
+  const std::string base = m[1];
+  EXPECT_NE(run.out.find("\n\nStems:\n" + base + "_drum01_Kick.wav"), std::string::npos) << run.out;
+  const std::string dump = MidoDump(base + ".mid");
+  EXPECT_NE(dump.find("tracks 2\n"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("name track=1 Kick\n"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("key=36 velocity=100 on_ms=1000.00"), std::string::npos) << dump;  // within 0.5 ms
+}
+
 }  // namespace
 }  // namespace tamboro

@@ -33,9 +33,9 @@ bool ExportMidi(const PatternHeader& header, const PatternBody& body, const Midi
   if (made) {
     char tempo[128];
     std::snprintf(tempo, sizeof tempo, " (%.1f BPM, %s)", summary.bpm, SourceText(summary.source));
-    line = "\n\nMIDI: " + request.path + tempo;
+    line = "\n\nMIDI: " + request.path + tempo + "\n";
   } else {
-    line = "\n\nThe MIDI file " + request.path + " was not made: " + error;
+    line = "\n\nThe MIDI file " + request.path + " was not made: " + error + "\n";
   }
   screen.WriteAlways(line);
   screen.Flush();
