@@ -17,6 +17,7 @@
 #include "support/ktb_builder.h"
 #include "support/program_folder.h"
 #include "support/sound_files.h"
+#include "support/tmux_session.h"
 
 namespace tamboro {
 namespace {
@@ -94,39 +95,21 @@ INSTANTIATE_TEST_SUITE_P(
 // Ctrl-C in a real terminal (tmux): the shell gets its prompt back on a line
 // of its own, with the status of SIGINT, and the terminal is usable.
 TEST(InterruptTerminalTest, CtrlCGivesTheShellAlineOfItsOwnAndTheSignalStatus) {
-  ASSERT_EQ(std::system("command -v tmux >/dev/null"), 0)
-      << "tmux is needed for this test: apt-get install tmux (tools/prepare installs it)";
+  ASSERT_TRUE(testing::HaveTmux()) << "tmux is needed for this test: apt-get install tmux";
   ProgramFolder folder;
   folder.WriteFile("Samples/kick.wav", testing::WavBytes(testing::DecayingClick()));
   folder.WriteFile("song.ktb", LongPattern());
-  const std::string tmux = "tmux -S '" + folder.Path("tmux.sock") + "' ";
-  // The status goes right after whatever the program left on its line.
   // The shell itself lives on through Ctrl-C (a trap), as an interactive one
-  // does; its children get the default action.
-  const std::string start = tmux + "new-session -d -x 80 -y 24 \"bash -c 'trap true INT; cd \\\"" +
-                            folder.dir() + "\\\" && ./tamboro song.ktb 1; printf STATUS=%s \\$?; sleep 60'\"";
-  ASSERT_EQ(std::system(start.c_str()), 0);
-  auto capture = [&] {
-    std::string screen;
-    FILE* pane = popen((tmux + "capture-pane -p").c_str(), "r");
-    if (pane == nullptr) return screen;
-    char line[512];
-    while (std::fgets(line, sizeof line, pane)) screen += line;
-    pclose(pane);
-    return screen;
-  };
-  std::string screen;
-  for (int i = 0; i < 400 && screen.find("Done: ") == std::string::npos; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    screen = capture();
-  }
+  // does; its children get the default action. The status goes right after
+  // whatever the program left on its line.
+  const testing::TmuxSession tmux(folder.Path("tmux.sock"), 80, 24,
+                                  "bash -c 'trap true INT; cd \"" + folder.dir() +
+                                      "\" && ./tamboro song.ktb 1; printf STATUS=%s $?; sleep 60'");
+  ASSERT_TRUE(tmux.started());
+  std::string screen = tmux.WaitFor("Done: ");
   ASSERT_NE(screen.find("Done: "), std::string::npos) << "never started encoding\n" << screen;
-  ASSERT_EQ(std::system((tmux + "send-keys C-c").c_str()), 0);
-  for (int i = 0; i < 200 && screen.find("STATUS=") == std::string::npos; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    screen = capture();
-  }
-  std::system((tmux + "kill-server 2>/dev/null").c_str());
+  ASSERT_TRUE(tmux.SendKeys("C-c"));
+  screen = tmux.WaitFor("STATUS=", 5000);
   // The status stands alone on its line: nothing the program wrote is left
   // beside it.
   const size_t status = screen.find("\nSTATUS=");

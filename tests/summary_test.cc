@@ -18,6 +18,7 @@
 #include "support/ktb_builder.h"
 #include "support/program_folder.h"
 #include "support/sound_files.h"
+#include "support/tmux_session.h"
 #include "support/sox_decoder.h"
 
 namespace tamboro {
@@ -204,27 +205,14 @@ TEST(SummaryTest, AnAllSilentRunSaysSoAfterTheClosingLines) {
 // What a user sees at the end in a real terminal (tmux): the summary, below
 // the closing lines, not erased by any status.
 TEST(SummaryTest, StaysOnARealTerminalScreen) {
-  ASSERT_EQ(std::system("command -v tmux >/dev/null"), 0)
-      << "tmux is needed for this test: apt-get install tmux (tools/prepare installs it)";
+  ASSERT_TRUE(testing::HaveTmux()) << "tmux is needed for this test: apt-get install tmux";
   ProgramFolder folder;
   folder.WriteFile("tamboro.cfg", MonoWavConfig());
   folder.WriteFile("song.ktb", SilentPattern());
-  const std::string socket = folder.Path("tmux.sock");
-  const std::string tmux = "tmux -S '" + socket + "' ";
-  const std::string start = tmux + "new-session -d -x 80 -y 24 \"cd '" + folder.dir() +
-                            "' && ./tamboro song.ktb 2; echo RUN-ENDED; sleep 60\"";
-  ASSERT_EQ(std::system(start.c_str()), 0);
-  std::string screen;
-  for (int i = 0; i < 200 && screen.find("RUN-ENDED") == std::string::npos; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    screen.clear();
-    FILE* pane = popen((tmux + "capture-pane -p").c_str(), "r");
-    ASSERT_NE(pane, nullptr);
-    char line[512];
-    while (std::fgets(line, sizeof line, pane)) screen += line;
-    pclose(pane);
-  }
-  std::system((tmux + "kill-server 2>/dev/null").c_str());
+  const testing::TmuxSession tmux(folder.Path("tmux.sock"), 80, 24,
+                                  "cd '" + folder.dir() + "' && ./tamboro song.ktb 2; echo RUN-ENDED; sleep 60");
+  ASSERT_TRUE(tmux.started());
+  const std::string screen = tmux.WaitFor("RUN-ENDED");
   ASSERT_NE(screen.find("RUN-ENDED"), std::string::npos) << screen;
   const size_t created = screen.find("Created");
   const size_t summary = screen.find("Warnings (all of them are in ktblog.txt):");
@@ -239,8 +227,7 @@ TEST(SummaryTest, StaysOnARealTerminalScreen) {
 // A terminal smaller than the display's 80 x 24 gets the plain lines; a
 // larger one the full screen, where nothing wraps.
 TEST(SummaryTest, TheDisplayFitsTheTerminal) {
-  ASSERT_EQ(std::system("command -v tmux >/dev/null"), 0)
-      << "tmux is needed for this test: apt-get install tmux (tools/prepare installs it)";
+  ASSERT_TRUE(testing::HaveTmux()) << "tmux is needed for this test: apt-get install tmux";
   for (const auto& [columns, rows] : {std::pair{60, 20}, std::pair{120, 40}}) {
     SCOPED_TRACE(std::to_string(columns) + "x" + std::to_string(rows));
     ProgramFolder folder;
@@ -248,22 +235,10 @@ TEST(SummaryTest, TheDisplayFitsTheTerminal) {
     // A warning far longer than any row.
     const std::string long_name = "Samples\\" + std::string(150, 'n') + ".wav";
     folder.WriteFile("song.ktb", KtbBuilder::NewLayout().Sample(0, long_name).Hits(0, {100}).Build());
-    const std::string tmux = "tmux -S '" + folder.Path("tmux.sock") + "' ";
-    const std::string start = tmux + "new-session -d -x " + std::to_string(columns) + " -y " +
-                              std::to_string(rows) + " \"cd '" + folder.dir() +
-                              "' && ./tamboro song.ktb 2; echo RUN-ENDED; sleep 60\"";
-    ASSERT_EQ(std::system(start.c_str()), 0);
-    std::string screen;
-    for (int i = 0; i < 200 && screen.find("RUN-ENDED") == std::string::npos; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      screen.clear();
-      FILE* pane = popen((tmux + "capture-pane -p -J").c_str(), "r");
-      ASSERT_NE(pane, nullptr);
-      char line[1024];
-      while (std::fgets(line, sizeof line, pane)) screen += line;
-      pclose(pane);
-    }
-    std::system((tmux + "kill-server 2>/dev/null").c_str());
+    const testing::TmuxSession tmux(folder.Path("tmux.sock"), columns, rows,
+                                    "cd '" + folder.dir() + "' && ./tamboro song.ktb 2; echo RUN-ENDED; sleep 60");
+    ASSERT_TRUE(tmux.started());
+    const std::string screen = tmux.WaitFor("RUN-ENDED", 10000, /*join=*/true);
     ASSERT_NE(screen.find("RUN-ENDED"), std::string::npos) << screen;
     // Plain lines scroll on, so the statuses are still there; the full
     // screen clears them before the closing lines.
