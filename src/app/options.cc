@@ -21,13 +21,16 @@ constexpr double kMaxGainDb = 60;
 
 // '+': stop at the first argument that is not an option; ':' first: a
 // missing value is told apart from an unknown option.
-constexpr char kShortOptions[] = "+:qo:";
+constexpr char kShortOptions[] = "+:qo:j:";
+// More conversions at once than this only wait on each other.
+constexpr long kMaxJobs = 64;
 
 constexpr option kLongOptions[] = {
     {"help", no_argument, nullptr, kHelp},
     {"version", no_argument, nullptr, kVersion},
     {"quiet", no_argument, nullptr, 'q'},
     {"output", required_argument, nullptr, 'o'},
+    {"jobs", required_argument, nullptr, 'j'},
     {"stems", no_argument, nullptr, kStems},
     {"normalize", no_argument, nullptr, kNormalize},
     {"gain", required_argument, nullptr, kGain},
@@ -84,6 +87,16 @@ bool ParseArguments(const std::vector<std::string>& args, ParsedArguments* parse
         break;
       }
       case 'q': o.quiet = true; break;
+      case 'j': {
+        char* end = nullptr;
+        const long jobs = std::strtol(optarg, &end, 10);
+        if (end == optarg || *end != '\0' || jobs < 1 || jobs > kMaxJobs) {
+          *error = "option -j/--jobs takes a number from 1 to 64, not \"" + std::string(optarg) + "\"";
+          return false;
+        }
+        o.jobs = static_cast<int>(jobs);
+        break;
+      }
       case 'o':
         if (*optarg == '\0') {
           *error = "option -o/--output needs a folder or a file name";
@@ -111,7 +124,9 @@ bool ParseArguments(const std::vector<std::string>& args, ParsedArguments* parse
 
 std::string HelpText(const std::string& program) {
   return "Usage: " + program + " [options] <pattern.ktb> [format [drumtype]]\n"
-         "Turns a KTB drum pattern into an audio file next to it.\n"
+         "       " + program + " [options] <pattern.ktb> <pattern.ktb>...\n"
+         "Turns a KTB drum pattern into an audio file next to it; several patterns\n"
+         "in turn, with the configuration's format.\n"
          "\n"
          "Options (before the pattern):\n"
          "  -o, --output PATH  put the output in folder PATH under its usual name, or\n"
@@ -120,6 +135,10 @@ std::string HelpText(const std::string& program) {
          "  -q, --quiet        no status display, only errors and the closing lines;\n"
          "                     never waits for Enter\n"
          "                       " + program + " -q song.ktb 2\n"
+         "  -j, --jobs N       with several patterns, convert N at once (default: one per\n"
+         "                     core); each gets its own log, ktblog-<name>.txt, and\n"
+         "                     ktblog.txt the table of all\n"
+         "                       " + program + " -j 2 a.ktb b.ktb c.ktb\n"
          "      --stems        also one file per drum with hits, beside the mix, as the\n"
          "                     drum enters the mix (panned, at the mix volume); with\n"
          "                     reverb on, the stems stay dry\n"

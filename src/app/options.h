@@ -23,6 +23,7 @@ struct Options {
   bool midi = false;      // a MIDI file beside the audio
   bool midi_only = false; // the MIDI file, no audio
   std::optional<double> bpm;  // the MIDI file's tempo; else estimated
+  int jobs = 0;               // conversions at once in a batch; 0: one per core
 };
 
 struct ParsedArguments {

@@ -129,7 +129,7 @@ std::optional<RenderOutcome> Run(const std::vector<std::string>& args, RunEnv& e
   // Without a program folder there is no place for the log; never fall back
   // on the working directory.
   if (!state.program_dir.empty()) {
-    log.open(state.program_dir + "ktblog.txt", std::ios::out | std::ios::trunc);
+    log.open(state.program_dir + env.log_name, std::ios::out | std::ios::trunc);
   }
   if (!log.is_open()) {
     screen.ClearStatusArea();

@@ -33,6 +33,7 @@ struct RunEnv {
   RenderOptions render_options = {};      // from the command line's options
   std::string output;                     // -o: a folder, or the output's whole name
   MidiChoice midi = {};                   // --midi, --midi-only, --bpm
+  std::string log_name = "ktblog.txt";    // in the program folder
 };
 
 // The program's exit status, whatever happened: the run has always ended

@@ -1,11 +1,16 @@
 // The real environment of a run: the console, the system clock, the folder
 // of the executable and the built-in audio tools.
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <thread>
 
+#include "app/batch.h"
 #include "app/options.h"
+#include "app/real_renderer.h"
 #include "app/run.h"
 #include "audio/memory_work_dir.h"
 #include "console/console_writer.h"
@@ -32,6 +37,39 @@ std::string ProgramName(const char* argv0) {
 
 }  // namespace
 
+// Several patterns: each converted quietly, the table at the end.
+int RunBatchMain(const ParsedArguments& parsed, const std::string& program) {
+  const Options& options = parsed.options;
+  BatchEnv env;
+  env.program_dir = ExecutableDir();
+  env.program_name = program;
+  env.render_options.stems = options.stems;
+  env.render_options.normalize = options.normalize;
+  env.render_options.gain_db = options.gain_db;
+  env.midi = {options.midi, options.midi_only, options.bpm};
+  struct stat st;
+  if (!options.output.empty()) {
+    if (::stat(options.output.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+      std::cerr << program << ": with several patterns, -o must name an existing folder, not "
+                << options.output << "\n";
+      return kExitStatus;
+    }
+    env.output_folder = options.output;
+  }
+  const unsigned cores = std::thread::hardware_concurrency();
+  env.jobs = options.jobs > 0 ? options.jobs : static_cast<int>(cores > 0 ? cores : 1);
+  try {
+    (void)RunBatch(parsed.rest, env);
+  } catch (const Interrupted&) {
+    // The conversions running ended with it; their files went with them.
+  }
+  if (const int signal = PendingInterrupt()) {
+    std::cout << "\n" << std::flush;
+    EndBySignal(signal);
+  }
+  return kExitStatus;
+}
+
 int RunMain(int argc, char** argv) {
   const std::string program = ProgramName(argc > 0 ? argv[0] : nullptr);
   std::vector<std::string> args;
@@ -49,6 +87,7 @@ int RunMain(int argc, char** argv) {
   }
 
   CatchInterrupts();
+  if (IsBatch(parsed.rest)) return RunBatchMain(parsed, program);
   StdoutWriter console;
   // The full-screen display needs its 80 x 24; a smaller terminal gets the
   // plain lines.
@@ -58,18 +97,7 @@ int RunMain(int argc, char** argv) {
   Screen screen = options.quiet ? Screen::Quiet(console) : Screen(console, full_screen);
   SystemClock clock;
   const std::string program_dir = ExecutableDir();
-  auto render = [&](RenderJob& job, std::ostream& log) {
-    MemoryWorkDir work_dir(program_dir, IsWorkingFileName);
-    BuiltinRunner runner(work_dir);
-    // A quiet run keeps the encoder's progress to itself; its errors still
-    // reach standard error.
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> null_out(
-        options.quiet ? std::fopen("/dev/null", "w") : nullptr, [](std::FILE* f) { return f ? std::fclose(f) : 0; });
-    LameMp3Encoder encoder(work_dir, kLameLibrary,
-                           Mp3Messages{null_out ? null_out.get() : stdout, stderr});
-    RenderEnv env{runner, work_dir, screen, log, clock, std::cin, encoder};
-    return RenderPattern(job, env);
-  };
+  const RenderFunction render = RealRenderer(program_dir, screen, clock, std::cin, options.quiet);
   RenderOptions render_options;
   render_options.stems = options.stems;
   render_options.normalize = options.normalize;

@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
+#include <string>
 #include <utility>
 
 #include "platform/interrupt.h"
@@ -24,11 +26,15 @@ std::string FolderOf(const std::string& path) {
 }
 
 // The mode a file made with open(..., 0666) would get: the process's umask
-// applied. Reading the umask means setting it; the run has one thread.
+// applied. The kernel tells the umask without changing it; setting it to
+// read it back would race with the files of other conversions in a batch.
 mode_t CreationMode() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("Umask:", 0) == 0) return 0666 & ~static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
+  }
+  return 0644;  // the usual umask, where the kernel does not say
 }
 
 }  // namespace
