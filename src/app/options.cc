@@ -10,7 +10,7 @@
 namespace tamboro {
 namespace {
 
-enum LongOnly { kStems = 256, kHelp, kVersion, kNormalize, kGain, kMidi, kMidiOnly, kBpm };
+enum LongOnly { kStems = 256, kHelp, kVersion, kNormalize, kGain, kMidi, kMidiOnly, kBpm, kInfo, kJson };
 
 // Tempos a drum pattern may have; beyond them a number is a mistake.
 constexpr double kSlowestBpm = 20;
@@ -37,6 +37,8 @@ constexpr option kLongOptions[] = {
     {"midi", no_argument, nullptr, kMidi},
     {"midi-only", no_argument, nullptr, kMidiOnly},
     {"bpm", required_argument, nullptr, kBpm},
+    {"info", no_argument, nullptr, kInfo},
+    {"json", no_argument, nullptr, kJson},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -64,6 +66,8 @@ bool ParseArguments(const std::vector<std::string>& args, ParsedArguments* parse
       case kVersion: o.version = true; break;
       case kStems: o.stems = true; break;
       case kNormalize: o.normalize = true; break;
+      case kInfo: o.info = true; break;
+      case kJson: o.info = o.json = true; break;
       case kMidi: o.midi = true; break;
       case kMidiOnly: o.midi = o.midi_only = true; break;
       case kBpm: {
@@ -155,6 +159,13 @@ std::string HelpText(const std::string& program) {
          "                       " + program + " --midi-only song.ktb\n"
          "      --bpm N        the MIDI file's tempo (20 to 400); else estimated from the hits\n"
          "                       " + program + " --midi --bpm 174 song.ktb 2\n"
+         "      --info         what the pattern holds, without rendering: layout and kit;\n"
+         "                     each drum's samples (where they resolve, their format, rate,\n"
+         "                     channels, length), hits, secondary windows; the output's\n"
+         "                     length; the tempo estimate\n"
+         "                       " + program + " --info song.ktb\n"
+         "      --json         the same as JSON\n"
+         "                       " + program + " --json song.ktb\n"
          "      --help         this text\n"
          "      --version      the program's version\n"
          "      --             ends the options (for a pattern named \"-x.ktb\")\n"

@@ -24,6 +24,8 @@ struct Options {
   bool midi_only = false; // the MIDI file, no audio
   std::optional<double> bpm;  // the MIDI file's tempo; else estimated
   int jobs = 0;               // conversions at once in a batch; 0: one per core
+  bool info = false;          // describe the pattern instead of rendering it
+  bool json = false;          // the description as JSON
 };
 
 struct ParsedArguments {

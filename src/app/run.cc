@@ -14,6 +14,7 @@
 #include "pattern/read_pattern_body.h"
 #include "pattern/read_pattern_header.h"
 #include "app/midi_export.h"
+#include "app/pattern_info.h"
 #include "platform/clock.h"
 #include "render/deliver.h"
 #include "render/output_name.h"
@@ -129,7 +130,9 @@ std::optional<RenderOutcome> Run(const std::vector<std::string>& args, RunEnv& e
   // Without a program folder there is no place for the log; never fall back
   // on the working directory.
   if (!state.program_dir.empty()) {
-    log.open(state.program_dir + env.log_name, std::ios::out | std::ios::trunc);
+    // A look at a pattern leaves the last run's log as it was.
+    log.open(env.info.on ? std::string("/dev/null") : state.program_dir + env.log_name,
+             std::ios::out | std::ios::trunc);
   }
   if (!log.is_open()) {
     screen.ClearStatusArea();
@@ -210,6 +213,12 @@ std::optional<RenderOutcome> Run(const std::vector<std::string>& args, RunEnv& e
     }
   }
 
+  if (env.info.on) {
+    screen.WriteAlways(DescribePattern(state.header, state.body, state.settings,
+                                       {pattern_path, state.program_dir, env.info.json}));
+    screen.Flush();
+    return std::nullopt;
+  }
   if (env.midi.midi_only) return MidiOnly(state, render_options, log, env);
 
   screen.ClearStatusArea();

@@ -23,6 +23,11 @@ struct MidiChoice {
   std::optional<double> bpm;
 };
 
+struct InfoChoice {
+  bool on = false;
+  bool json = false;
+};
+
 struct RunEnv {
   Screen& screen;
   std::istream& input;       // the wait for Enter, the format menu
@@ -34,6 +39,7 @@ struct RunEnv {
   std::string output;                     // -o: a folder, or the output's whole name
   MidiChoice midi = {};                   // --midi, --midi-only, --bpm
   std::string log_name = "ktblog.txt";    // in the program folder
+  InfoChoice info = {};                   // --info, --json: describe, do not render
 };
 
 // The program's exit status, whatever happened: the run has always ended

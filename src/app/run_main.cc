@@ -94,7 +94,8 @@ int RunMain(int argc, char** argv) {
   const TerminalSize size = SizeOfTerminal(1);
   const bool full_screen =
       IsTerminal(1) && size.columns >= Screen::kColumns && size.rows >= Screen::kRows;
-  Screen screen = options.quiet ? Screen::Quiet(console) : Screen(console, full_screen);
+  // A look at a pattern prints its description and nothing else.
+  Screen screen = options.quiet || options.info ? Screen::Quiet(console) : Screen(console, full_screen);
   SystemClock clock;
   const std::string program_dir = ExecutableDir();
   const RenderFunction render = RealRenderer(program_dir, screen, clock, std::cin, options.quiet);
@@ -104,6 +105,7 @@ int RunMain(int argc, char** argv) {
   render_options.gain_db = options.gain_db;
   const MidiChoice midi{options.midi, options.midi_only, options.bpm};
   RunEnv env{screen, std::cin, clock, program_dir, render, program, render_options, options.output, midi};
+  env.info = {options.info, options.json};
   try {
     // Whether or not the output was made, the status is the same; the
     // closing lines have said which.

@@ -1,0 +1,162 @@
+#include "app/pattern_info.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+#include "audio/audio_probe.h"
+#include "pattern/pattern.h"
+#include "pattern/steering.h"
+#include "pattern/tempo_estimate.h"
+#include "platform/sample_path.h"
+#include "render/secondary_window.h"
+#include "render/working_files.h"
+#include "settings/settings.h"
+
+namespace tamboro {
+namespace {
+
+using nlohmann::json;
+
+// The canvas grows as the render's does: five-second steps of the template
+// from 15 s (0 s in reverse mode) while the last hit and 12.5 s of ring-out
+// pass the step.
+constexpr uint64_t kStepMs = 5000;
+constexpr uint64_t kStartMs = 15000;
+constexpr uint64_t kRingOutMs = 12500;
+
+json Sample(const std::string& name, const std::string& program_dir) {
+  json sample = {{"name", name}};
+  std::string path, problem;
+  if (!SamplePath(program_dir, name, &path, &problem)) {
+    sample["path"] = path;
+    sample["problem"] = problem;
+    return sample;
+  }
+  sample["path"] = path;
+  AudioFileInfo info;
+  if (!ProbeAudioFile(path, &info, &problem)) {
+    sample["problem"] = problem;
+    return sample;
+  }
+  sample["format"] = info.format;
+  sample["rate"] = info.rate;
+  sample["channels"] = info.channels;
+  sample["seconds"] = info.seconds();
+  return sample;
+}
+
+// Windows as the secondaries drum's times open and close them.
+json Windows(const std::vector<uint32_t>& times) {
+  json windows = json::array();
+  for (size_t i = 0; i < times.size(); i += 2) {
+    windows.push_back({{"from_ms", times[i]},
+                       {"to_ms", i + 1 < times.size() ? times[i + 1] : SecondaryWindow::kOpenEnd}});
+  }
+  return windows;
+}
+
+json Describe(const PatternHeader& header, const PatternBody& body, const Settings& settings,
+              const InfoRequest& request) {
+  json info;
+  info["pattern"] = request.pattern_path;
+  info["program_folder"] = request.program_dir;
+  info["layout"] = header.new_layout ? "new" : "old";
+  info["drums"] = header.drum_count;
+  if (!header.new_layout) info["kit"] = settings.kit_type == 1 ? "PS2/PS3" : "360";
+  json drums = json::array();
+  for (int drum = 1; drum <= header.drum_count; ++drum) {
+    json d = {{"drum", drum}};
+    const int slot = SampleSlot(header.new_layout, drum, false);
+    if (body.sample_present[slot]) d["sample"] = Sample(body.samples[slot], request.program_dir);
+    if (header.new_layout) {
+      const int secondary = SampleSlot(true, drum, true);
+      if (body.sample_present[secondary]) d["secondary_sample"] = Sample(body.samples[secondary], request.program_dir);
+    }
+    const std::vector<uint32_t>& hits = HitsOf(body, drum);
+    d["hits"] = hits.size();
+    if (!hits.empty()) {
+      d["first_hit_ms"] = *std::min_element(hits.begin(), hits.end());
+      d["last_hit_ms"] = *std::max_element(hits.begin(), hits.end());
+    }
+    if (header.new_layout && SteersSecondaries(body, drum)) d["secondary_windows"] = Windows(hits);
+    drums.push_back(d);
+  }
+  info["drum_list"] = drums;
+
+  AudioFileInfo canvas;
+  std::string problem;
+  if (ProbeAudioFile(TemplateFile(request.program_dir), &canvas, &problem)) {
+    uint64_t steps = 0;
+    for (uint64_t x = settings.reverse ? 0 : kStartMs; uint64_t{body.max_hit_time} + kRingOutMs > x; x += kStepMs) ++steps;
+    info["output_seconds"] = canvas.seconds() * static_cast<double>(1 + steps);
+  } else {
+    info["output_problem"] = "the template " + TemplateFile(request.program_dir) + ": " + problem;
+  }
+  const std::optional<double> bpm = EstimateTempo(PatternOnsets(header, body));
+  if (bpm) {
+    info["tempo_bpm"] = *bpm;
+  } else {
+    info["tempo_bpm"] = nullptr;
+  }
+  return info;
+}
+
+std::string Number(double value, const char* format) {
+  char text[32];
+  std::snprintf(text, sizeof text, format, value);
+  return text;
+}
+
+std::string SampleLine(const char* what, const json& s) {
+  std::string line = std::string("  ") + what + ": " + s["name"].get<std::string>() + "\n      ";
+  if (s.contains("problem")) {
+    return line + "cannot be used (tried " + s["path"].get<std::string>() + "): " + s["problem"].get<std::string>() + "\n";
+  }
+  return line + s["path"].get<std::string>() + ": " + s["format"].get<std::string>() + ", " +
+         std::to_string(s["rate"].get<int>()) + " Hz, " + std::to_string(s["channels"].get<int>()) +
+         (s["channels"].get<int>() == 1 ? " channel, " : " channels, ") + Number(s["seconds"].get<double>(), "%.3f") + " s\n";
+}
+
+std::string Text(const json& info) {
+  std::string text = "Pattern: " + info["pattern"].get<std::string>() + "\n";
+  text += "Layout: " + info["layout"].get<std::string>() + " (" + std::to_string(info["drums"].get<int>()) + " drums)";
+  if (info.contains("kit")) text += ", kit " + info["kit"].get<std::string>();
+  text += "\nProgram folder: " + info["program_folder"].get<std::string>() + "\n";
+  for (const json& d : info["drum_list"]) {
+    text += "Drum " + std::to_string(d["drum"].get<int>()) + ": " + std::to_string(d["hits"].get<size_t>()) + " hit(s)";
+    if (d.contains("first_hit_ms")) {
+      text += ", first at " + std::to_string(d["first_hit_ms"].get<uint32_t>()) + " ms, last at " +
+              std::to_string(d["last_hit_ms"].get<uint32_t>()) + " ms";
+    }
+    text += "\n";
+    if (d.contains("sample")) text += SampleLine("sample", d["sample"]);
+    if (d.contains("secondary_sample")) text += SampleLine("secondary sample", d["secondary_sample"]);
+    if (d.contains("secondary_windows")) {
+      text += "  secondary windows for its half:";
+      for (const json& w : d["secondary_windows"]) {
+        text += " " + std::to_string(w["from_ms"].get<uint32_t>()) + "-" + std::to_string(w["to_ms"].get<uint32_t>()) + " ms";
+      }
+      text += "\n";
+    }
+  }
+  if (info.contains("output_seconds")) {
+    text += "Output: " + Number(info["output_seconds"].get<double>(), "%.1f") + " s\n";
+  } else {
+    text += "Output: length unknown: " + info["output_problem"].get<std::string>() + "\n";
+  }
+  text += info["tempo_bpm"].is_null() ? std::string("Tempo: too few hits to estimate\n")
+                                      : "Tempo: about " + Number(info["tempo_bpm"].get<double>(), "%.1f") +
+                                            " BPM (estimated; it may be half or double)\n";
+  return text;
+}
+
+}  // namespace
+
+std::string DescribePattern(const PatternHeader& header, const PatternBody& body,
+                            const Settings& settings, const InfoRequest& request) {
+  const json info = Describe(header, body, settings, request);
+  return request.json ? info.dump(2) + "\n" : Text(info);
+}
+
+}  // namespace tamboro

@@ -1,0 +1,25 @@
+#pragma once
+// --info: what a pattern holds, without rendering it: layout and kit; per
+// drum its samples, where each resolves in the program folder (or why not)
+// and what each holds; hits per drum, first and last; the secondary
+// windows; the output's length; the tempo estimate. As text or as JSON.
+
+#include <string>
+
+namespace tamboro {
+
+struct PatternHeader;
+struct PatternBody;
+struct Settings;
+
+struct InfoRequest {
+  std::string pattern_path;
+  std::string program_dir;  // ends in '/'
+  bool json = false;
+};
+
+// The description, ready to print (JSON through nlohmann::json).
+std::string DescribePattern(const PatternHeader& header, const PatternBody& body,
+                            const Settings& settings, const InfoRequest& request);
+
+}  // namespace tamboro

@@ -1,0 +1,80 @@
+// --info and --json: what a pattern holds, without rendering it.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "support/ktb_builder.h"
+#include "support/program_folder.h"
+#include "support/sound_files.h"
+
+namespace tamboro {
+namespace {
+
+using testing::KtbBuilder;
+
+// A value of the JSON, as Python's own reader reads it: `expression` is
+// Python over `d`, the parsed document.
+std::string FromJson(const std::string& json_file, const std::string& expression) {
+  const std::string command = "/usr/bin/python3 -c 'import json,sys; d=json.load(open(sys.argv[1])); print(" +
+                              expression + ")' '" + json_file + "' 2>&1";
+  FILE* p = popen(command.c_str(), "r");
+  if (p == nullptr) return "";
+  std::string out;
+  char line[512];
+  while (std::fgets(line, sizeof line, p)) out += line;
+  pclose(p);
+  if (!out.empty() && out.back() == '\n') out.pop_back();
+  return out;
+}
+
+TEST(InfoE2eTest, NewLayoutAsTextAndJsonWithAMissingSample) {
+  ProgramFolder folder;
+  folder.WriteFile("Samples/kick.wav", testing::WavBytes(testing::DecayingClick()));
+  const std::string pattern = folder.WriteFile(
+      "song.ktb", KtbBuilder::NewLayout()
+                      .Sample(0, "Samples\\kick.wav")
+                      .Sample(2, "Samples\\gone.wav")
+                      .Secondary(4, 1)
+                      .Hits(0, {0, 500, 1000, 1500, 2000, 2500})
+                      .Hits(1, {250, 750})
+                      .Hits(4, {400, 1200, 1800})
+                      .Build());
+  const ProgramRun text = folder.Run({"--info", pattern});
+  EXPECT_EQ(text.exit_code, 1);
+  EXPECT_EQ(text.out.find("\x1b["), std::string::npos);
+  for (const std::string& part :
+       {std::string("Layout: new (10 drums)\n"),
+        "Drum 1: 6 hit(s), first at 0 ms, last at 2500 ms\n  sample: Samples\\kick.wav\n      " + folder.dir() +
+            "Samples/kick.wav: WAV (Microsoft), 44100 Hz, 1 channel, ",
+        "  sample: Samples\\gone.wav\n      cannot be used (tried " + folder.dir() + "Samples/gone.wav): no such file\n",
+        std::string("  secondary windows for its half: 400-1200 ms 1800-400000 ms\n"),
+        std::string("Output: 5.0 s\n")}) {
+    EXPECT_NE(text.out.find(part), std::string::npos) << part << "\n---\n" << text.out;
+  }
+  EXPECT_FALSE(folder.Exists("ktblog.txt"));  // a look writes no log
+
+  const ProgramRun json = folder.Run({"--json", pattern});
+  const std::string file = folder.WriteFile("info.json", json.out);
+  EXPECT_EQ(FromJson(file, R"(d["layout"], d["drums"], d["output_seconds"])"), "new 10 5.0");
+  EXPECT_EQ(FromJson(file, R"(d["drum_list"][0]["sample"]["rate"], d["drum_list"][0]["hits"])"), "44100 6");
+  EXPECT_EQ(FromJson(file, R"(d["drum_list"][1]["sample"]["problem"])"), "no such file");
+  EXPECT_EQ(FromJson(file, R"(d["drum_list"][4]["secondary_windows"][0]["to_ms"])"), "1200");
+  EXPECT_EQ(FromJson(file, R"(round(d["tempo_bpm"]))"), "120");
+}
+
+TEST(InfoE2eTest, OldLayoutNamesItsKit) {
+  ProgramFolder folder;
+  folder.WriteFile("Samples/kick.wav", testing::WavBytes(testing::DecayingClick()));
+  const std::string pattern =
+      folder.WriteFile("old.ktb", KtbBuilder::OldLayout().Sample(3, "Samples\\kick.wav").Hits(0, {100}).Build());
+  const ProgramRun text = folder.Run({"--info", pattern});
+  EXPECT_NE(text.out.find("Layout: old (5 drums), kit 360\n"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("Drum 1: 1 hit(s), first at 100 ms, last at 100 ms\n  sample: Samples\\kick.wav\n"),
+            std::string::npos)
+      << text.out;
+  EXPECT_NE(text.out.find("Tempo: too few hits to estimate\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tamboro
