@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "support/ktb_builder.h"
@@ -74,6 +75,47 @@ TEST(InfoE2eTest, OldLayoutNamesItsKit) {
             std::string::npos)
       << text.out;
   EXPECT_NE(text.out.find("Tempo: too few hits to estimate\n"), std::string::npos);
+}
+
+// --plot: an SVG that an XML reader takes, with a mark at each hit's place,
+// and that rsvg-convert renders.
+TEST(InfoE2eTest, PlotMarksEveryHitWhereItIs) {
+  ASSERT_EQ(std::system("command -v rsvg-convert >/dev/null"), 0) << "rsvg-convert is needed: apt-get install librsvg2-bin";
+  ProgramFolder folder;
+  folder.WriteFile("Samples/kick.wav", testing::WavBytes(testing::DecayingClick()));
+  folder.WriteFile("Samples/rim.wav", testing::WavBytes(testing::DecayingClick()));
+  const std::string pattern = folder.WriteFile(
+      "song.ktb", KtbBuilder::NewLayout()
+                      .Sample(0, "Samples\\kick.wav")
+                      .Sample(1, "Samples\\rim.wav")
+                      .Secondary(4, 1)
+                      .Hits(0, {0, 500, 1000, 1500})
+                      .Hits(4, {900, 1100})
+                      .Build());
+  const std::string svg = folder.Path("song.svg");
+  const ProgramRun run = folder.Run({"--info", "--plot", svg, pattern});
+  EXPECT_NE(run.out.find("\n\nPicture: " + svg + "\n"), std::string::npos) << run.out;
+  // Read by Python's XML reader: drum 1's marks at its hits, in time order
+  // left to right, the one in the window (1000 ms) marked as secondary.
+  const std::string script =
+      "import sys, xml.etree.ElementTree as E\n"
+      "r = E.parse(sys.argv[1]).getroot()\n"
+      "marks = [(int(e.get('data-ms')), e.tag.split('}')[1], float(e.get('cx') or e.get('x')))\n"
+      "         for e in r.iter() if e.get('data-drum') == '1']\n"
+      "print(' '.join('%d:%s' % (ms, tag) for ms, tag, x in marks))\n"
+      "xs = [x for ms, tag, x in sorted(marks)]\n"
+      "print(xs == sorted(xs) and len(set(xs)) == len(xs))\n";
+  const std::string script_path = folder.WriteFile("read.py", script);
+  FILE* p = popen(("/usr/bin/python3 '" + script_path + "' '" + svg + "' 2>&1").c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string out;
+  char line[512];
+  while (std::fgets(line, sizeof line, p)) out += line;
+  pclose(p);
+  EXPECT_EQ(out, "0:circle 500:circle 1000:rect 1500:circle\nTrue\n");
+  const std::string png = folder.Path("song.png");
+  EXPECT_EQ(std::system(("rsvg-convert '" + svg + "' -o '" + png + "'").c_str()), 0);
+  EXPECT_TRUE(folder.Exists("song.png"));
 }
 
 }  // namespace

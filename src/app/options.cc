@@ -10,7 +10,7 @@
 namespace tamboro {
 namespace {
 
-enum LongOnly { kStems = 256, kHelp, kVersion, kNormalize, kGain, kMidi, kMidiOnly, kBpm, kInfo, kJson };
+enum LongOnly { kStems = 256, kHelp, kVersion, kNormalize, kGain, kMidi, kMidiOnly, kBpm, kInfo, kJson, kPlot };
 
 // Tempos a drum pattern may have; beyond them a number is a mistake.
 constexpr double kSlowestBpm = 20;
@@ -39,6 +39,7 @@ constexpr option kLongOptions[] = {
     {"bpm", required_argument, nullptr, kBpm},
     {"info", no_argument, nullptr, kInfo},
     {"json", no_argument, nullptr, kJson},
+    {"plot", required_argument, nullptr, kPlot},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -68,6 +69,13 @@ bool ParseArguments(const std::vector<std::string>& args, ParsedArguments* parse
       case kNormalize: o.normalize = true; break;
       case kInfo: o.info = true; break;
       case kJson: o.info = o.json = true; break;
+      case kPlot:
+        if (*optarg == '\0') {
+          *error = "option --plot needs a file name";
+          return false;
+        }
+        o.plot = optarg;
+        break;
       case kMidi: o.midi = true; break;
       case kMidiOnly: o.midi = o.midi_only = true; break;
       case kBpm: {
@@ -166,6 +174,9 @@ std::string HelpText(const std::string& program) {
          "                       " + program + " --info song.ktb\n"
          "      --json         the same as JSON\n"
          "                       " + program + " --json song.ktb\n"
+         "      --plot FILE    also an SVG picture of the performance: a lane per drum, a\n"
+         "                     mark per hit, the secondary windows, bars at the tempo\n"
+         "                       " + program + " --info --plot song.svg song.ktb\n"
          "      --help         this text\n"
          "      --version      the program's version\n"
          "      --             ends the options (for a pattern named \"-x.ktb\")\n"

@@ -26,6 +26,7 @@ struct Options {
   int jobs = 0;               // conversions at once in a batch; 0: one per core
   bool info = false;          // describe the pattern instead of rendering it
   bool json = false;          // the description as JSON
+  std::string plot;           // an SVG picture of the performance
 };
 
 struct ParsedArguments {

@@ -15,6 +15,7 @@
 #include "pattern/read_pattern_header.h"
 #include "app/midi_export.h"
 #include "app/pattern_info.h"
+#include "app/plot.h"
 #include "platform/clock.h"
 #include "render/deliver.h"
 #include "render/output_name.h"
@@ -88,6 +89,17 @@ std::string ChooseOutput(const std::string& output, bool midi_only, RunState& st
   state.settings.output_format = named;
   options->output_file = output;
   return {};
+}
+
+// --plot: the picture, and a line that says where it is or why not.
+bool DrawPlot(const PatternHeader& header, const PatternBody& body, const std::string& path,
+              Screen& screen, std::ostream& log) {
+  std::string error;
+  const bool drawn = WritePlot(header, body, path, &error);
+  const std::string line = drawn ? "\n\nPicture: " + path + "\n" : "\n\nThe picture " + path + " was not made: " + error + "\n";
+  screen.WriteAlways(line);
+  log << line;
+  return drawn;
 }
 
 // --midi-only: the MIDI file where the audio would have gone, and no audio.
@@ -216,6 +228,8 @@ std::optional<RenderOutcome> Run(const std::vector<std::string>& args, RunEnv& e
   if (env.info.on) {
     screen.WriteAlways(DescribePattern(state.header, state.body, state.settings,
                                        {pattern_path, state.program_dir, env.info.json}));
+    // The picture's word goes to the console only: it is no part of the JSON.
+    if (!env.plot.empty()) DrawPlot(state.header, state.body, env.plot, screen, log);
     screen.Flush();
     return std::nullopt;
   }
@@ -225,6 +239,10 @@ std::optional<RenderOutcome> Run(const std::vector<std::string>& args, RunEnv& e
   screen.Write("Beginning Construction of Audio File\n");
   RenderJob job = MakeRenderJob(state, render_options);
   RenderOutcome outcome = env.render(job, log);
+  if (!env.plot.empty()) {
+    const bool drawn = DrawPlot(job.header, job.body, env.plot, screen, log);
+    if (drawn) outcome.files.push_back({env.plot, 0});
+  }
   if (env.midi.midi) {
     // Beside the audio, named like it (or like the output it would have had).
     std::string base = outcome.output;

@@ -40,6 +40,7 @@ struct RunEnv {
   MidiChoice midi = {};                   // --midi, --midi-only, --bpm
   std::string log_name = "ktblog.txt";    // in the program folder
   InfoChoice info = {};                   // --info, --json: describe, do not render
+  std::string plot;                       // --plot: the picture's file
 };
 
 // The program's exit status, whatever happened: the run has always ended

@@ -106,6 +106,7 @@ int RunMain(int argc, char** argv) {
   const MidiChoice midi{options.midi, options.midi_only, options.bpm};
   RunEnv env{screen, std::cin, clock, program_dir, render, program, render_options, options.output, midi};
   env.info = {options.info, options.json};
+  env.plot = options.plot;
   try {
     // Whether or not the output was made, the status is the same; the
     // closing lines have said which.

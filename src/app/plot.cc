@@ -1,0 +1,134 @@
+#include "app/plot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <optional>
+#include <vector>
+
+#include "pattern/pattern.h"
+#include "pattern/steering.h"
+#include "pattern/tempo_estimate.h"
+#include "platform/output_file.h"
+#include "render/secondary_window.h"
+
+namespace tamboro {
+namespace {
+
+constexpr double kLabelWidth = 170;
+constexpr double kPlotWidth = 1000;
+constexpr double kLaneHeight = 28;
+constexpr double kTop = 24;
+constexpr double kAxisHeight = 30;
+constexpr int kBeatsPerBar = 4;
+
+std::string Escaped(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default:
+        // Control characters have no place in XML text.
+        if (static_cast<unsigned char>(c) >= 0x20) out += c;
+    }
+  }
+  return out;
+}
+
+// The sample's own name: no folder, no extension.
+std::string Title(const std::string& sample) {
+  const size_t slash = sample.find_last_of("\\/");
+  std::string name = slash == std::string::npos ? sample : sample.substr(slash + 1);
+  const size_t dot = name.rfind('.');
+  if (dot != std::string::npos && dot > 0) name.resize(dot);
+  return name;
+}
+
+std::string Num(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", v);
+  return text;
+}
+
+}  // namespace
+
+bool WritePlot(const PatternHeader& header, const PatternBody& body, const std::string& path,
+               std::string* error) {
+  const int drums = std::clamp(header.drum_count, 0, kMaxDrums);
+  // At least a second, and a little room after the last hit.
+  const double span_ms = std::max(1000.0, body.max_hit_time * 1.02 + 100);
+  const auto x = [&](double ms) { return kLabelWidth + kPlotWidth * ms / span_ms; };
+  const double height = kTop + drums * kLaneHeight + kAxisHeight;
+  const double width = kLabelWidth + kPlotWidth + 20;
+  std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
+                    Num(width) + "\" height=\"" + Num(height) + "\" font-family=\"sans-serif\" font-size=\"12\">\n" +
+                    "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
+
+  // Bar lines at the estimated tempo, behind everything.
+  const std::optional<double> bpm = EstimateTempo(PatternOnsets(header, body));
+  if (bpm) {
+    const double bar_ms = 60000.0 / *bpm * kBeatsPerBar;
+    for (double t = 0; t <= span_ms; t += bar_ms) {
+      svg += "<line class=\"bar\" x1=\"" + Num(x(t)) + "\" y1=\"" + Num(kTop) + "\" x2=\"" + Num(x(t)) + "\" y2=\"" +
+             Num(kTop + drums * kLaneHeight) + "\" stroke=\"#ddd\"/>\n";
+    }
+  }
+  for (int drum = 1; drum <= drums; ++drum) {
+    const double top = kTop + (drum - 1) * kLaneHeight;
+    const double middle = top + kLaneHeight / 2;
+    const int slot = SampleSlot(header.new_layout, drum, false);
+    const std::string label = "Drum " + std::to_string(drum) +
+                              (body.sample_present[slot] ? ": " + Title(body.samples[slot]) : std::string());
+    svg += "<text x=\"4\" y=\"" + Num(middle + 4) + "\">" + Escaped(label) + "</text>\n";
+    svg += "<line x1=\"" + Num(kLabelWidth) + "\" y1=\"" + Num(top + kLaneHeight) + "\" x2=\"" +
+           Num(kLabelWidth + kPlotWidth) + "\" y2=\"" + Num(top + kLaneHeight) + "\" stroke=\"#eee\"/>\n";
+    const std::vector<uint32_t>& hits = HitsOf(body, drum);
+    const std::vector<uint32_t>* windows = SecondaryWindowTimes(header, body, drum);
+    if (windows && !SteersSecondaries(body, drum)) {
+      for (size_t i = 0; i < windows->size(); i += 2) {
+        const double from = (*windows)[i];
+        const double to = i + 1 < windows->size() ? (*windows)[i + 1] : SecondaryWindow::kOpenEnd;
+        svg += "<rect class=\"window\" x=\"" + Num(x(from)) + "\" y=\"" + Num(top + 2) + "\" width=\"" +
+               Num(std::max(0.0, x(std::min<double>(to, span_ms)) - x(from))) + "\" height=\"" +
+               Num(kLaneHeight - 4) + "\" fill=\"#fde9c8\"/>\n";
+      }
+    }
+    const std::vector<uint32_t> none;
+    SecondaryWindow window(windows ? *windows : none);
+    for (uint32_t hit : hits) {
+      const std::string at = "data-ms=\"" + std::to_string(hit) + "\" data-drum=\"" + std::to_string(drum) + "\"";
+      if (SteersSecondaries(body, drum)) {
+        svg += "<rect class=\"steer\" " + at + " x=\"" + Num(x(hit) - 1) + "\" y=\"" + Num(top + 4) +
+               "\" width=\"2\" height=\"" + Num(kLaneHeight - 8) + "\" fill=\"#c77d00\"/>\n";
+      } else if (window.TakesSecondary(hit)) {
+        svg += "<rect class=\"secondary\" " + at + " x=\"" + Num(x(hit) - 4) + "\" y=\"" + Num(middle - 4) +
+               "\" width=\"8\" height=\"8\" fill=\"#d9480f\"/>\n";
+      } else {
+        svg += "<circle class=\"hit\" " + at + " cx=\"" + Num(x(hit)) + "\" cy=\"" + Num(middle) +
+               "\" r=\"4\" fill=\"#1c7ed6\"/>\n";
+      }
+    }
+  }
+  // The time axis in seconds.
+  const double axis = kTop + drums * kLaneHeight;
+  svg += "<line x1=\"" + Num(kLabelWidth) + "\" y1=\"" + Num(axis) + "\" x2=\"" + Num(kLabelWidth + kPlotWidth) +
+         "\" y2=\"" + Num(axis) + "\" stroke=\"black\"/>\n";
+  const double step_s = std::max(1.0, std::ceil(span_ms / 1000.0 / 10));
+  for (double s = 0; s * 1000 <= span_ms; s += step_s) {
+    svg += "<text x=\"" + Num(x(s * 1000) - 4) + "\" y=\"" + Num(axis + 16) + "\">" + Num(s).substr(0, Num(s).size() - 3) +
+           " s</text>\n";
+  }
+  if (bpm) {
+    svg += "<text x=\"" + Num(kLabelWidth + kPlotWidth - 160) + "\" y=\"" + Num(kTop - 6) + "\">bars at about " +
+           Num(*bpm).substr(0, Num(*bpm).size() - 1) + " BPM</text>\n";
+  }
+  svg += "</svg>\n";
+
+  std::optional<OutputFile> out = OutputFile::Create(path, error);
+  return out && out->WriteAll(svg.data(), svg.size(), error) && out->Commit(error);
+}
+
+}  // namespace tamboro
