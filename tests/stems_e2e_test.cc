@@ -51,13 +51,18 @@ std::string Pattern() {
       .Build();
 }
 
-TEST(StemsE2eTest, StemsSitBesideTheMixAndAddUpToIt) {
-  ProgramFolder folder;
-  folder.WriteFile("tamboro.cfg", StereoConfig(0));
+// The pattern's samples: other rates and channel counts among them.
+void WriteKit(const ProgramFolder& folder) {
   folder.WriteFile("Samples/Kick Drum.wav", testing::WavBytes(testing::TestSignal(44100, 1, 9000, 1, 0.5)));
   folder.WriteFile("Samples/snare.wav", testing::WavBytes(testing::TestSignal(22050, 1, 4000, 2, 0.5)));
   folder.WriteFile("Samples/hat.wav", testing::WavBytes(testing::TestSignal(44100, 2, 3000, 3, 0.5)));
   folder.WriteFile("Samples/steer.wav", testing::WavBytes(testing::TestSignal(44100, 1, 3000, 4, 0.5)));
+}
+
+TEST(StemsE2eTest, StemsSitBesideTheMixAndAddUpToIt) {
+  ProgramFolder folder;
+  folder.WriteFile("tamboro.cfg", StereoConfig(0));
+  WriteKit(folder);
   const std::string pattern = folder.WriteFile("song.ktb", Pattern());
   const ProgramRun run = folder.Run({"--stems", pattern, "2"});
   ASSERT_EQ(run.exit_code, 1);
@@ -98,10 +103,7 @@ TEST(StemsE2eTest, StemsSitBesideTheMixAndAddUpToIt) {
 TEST(StemsE2eTest, Mp3StemsDecode) {
   ProgramFolder folder;
   folder.WriteFile("tamboro.cfg", StereoConfig(1));  // reverb: the stems stay dry
-  folder.WriteFile("Samples/Kick Drum.wav", testing::WavBytes(testing::TestSignal(44100, 1, 9000, 1, 0.5)));
-  folder.WriteFile("Samples/snare.wav", testing::WavBytes(testing::TestSignal(22050, 1, 4000, 2, 0.5)));
-  folder.WriteFile("Samples/hat.wav", testing::WavBytes(testing::TestSignal(44100, 2, 3000, 3, 0.5)));
-  folder.WriteFile("Samples/steer.wav", testing::WavBytes(testing::TestSignal(44100, 1, 3000, 4, 0.5)));
+  WriteKit(folder);
   const std::string pattern = folder.WriteFile("song.ktb", Pattern());
   const ProgramRun run = folder.Run({"--stems", pattern, "1"});
   ASSERT_EQ(run.exit_code, 1);
@@ -123,10 +125,7 @@ TEST(StemsE2eTest, Mp3StemsDecode) {
 TEST(StemsE2eTest, AStemThatCannotBeMadeIsAWarning) {
   ProgramFolder folder;
   folder.WriteFile("tamboro.cfg", StereoConfig(0));
-  folder.WriteFile("Samples/Kick Drum.wav", testing::WavBytes(testing::TestSignal(44100, 1, 9000, 1, 0.5)));
-  folder.WriteFile("Samples/snare.wav", testing::WavBytes(testing::TestSignal(22050, 1, 4000, 2, 0.5)));
-  folder.WriteFile("Samples/hat.wav", testing::WavBytes(testing::TestSignal(44100, 2, 3000, 3, 0.5)));
-  folder.WriteFile("Samples/steer.wav", testing::WavBytes(testing::TestSignal(44100, 1, 3000, 4, 0.5)));
+  WriteKit(folder);
   // The mix's name fits the file system's 255 bytes, and so do those of the
   // snare's and the hat's stems; "_drum01_Kick Drum" is too long by a byte.
   const std::string stem(218, 's');

@@ -2,27 +2,21 @@
 // of the executable and the built-in audio tools.
 #include <sys/stat.h>
 
-#include <cstdio>
 #include <exception>
 #include <iostream>
-#include <memory>
 #include <thread>
 
 #include "app/batch.h"
 #include "app/options.h"
 #include "app/real_renderer.h"
 #include "app/run.h"
-#include "audio/memory_work_dir.h"
 #include "console/console_writer.h"
 #include "console/screen.h"
-#include "output/lame_mp3_encoder.h"
 #include "platform/clock.h"
 #include "platform/interrupt.h"
 #include "platform/program_path.h"
 #include "platform/terminal.h"
-#include "render/builtin_runner.h"
 #include "render/render_pattern.h"
-#include "render/working_files.h"
 
 namespace tamboro {
 
@@ -34,8 +28,6 @@ std::string ProgramName(const char* argv0) {
   const size_t slash = name.rfind('/');
   return slash == std::string::npos ? name : name.substr(slash + 1);
 }
-
-}  // namespace
 
 // Several patterns: each converted quietly, the table at the end.
 int RunBatchMain(const ParsedArguments& parsed, const std::string& program) {
@@ -69,6 +61,8 @@ int RunBatchMain(const ParsedArguments& parsed, const std::string& program) {
   }
   return kExitStatus;
 }
+
+}  // namespace
 
 int RunMain(int argc, char** argv) {
   const std::string program = ProgramName(argc > 0 ? argv[0] : nullptr);
