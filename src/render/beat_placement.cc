@@ -7,6 +7,7 @@
 
 #include "console/screen.h"
 #include "pattern/drums.h"
+#include "pattern/steering.h"
 #include "render/canvas_stage.h"
 #include "render/command_runner.h"
 #include "render/render_pattern.h"
@@ -108,16 +109,8 @@ class TrackBuilder {
   std::string dtrack_, clip1_, clip2_, clip3_, temp_;
 };
 
-// The secondaries list that steers track t's sample choice, if any.
-const std::vector<uint32_t>* SecondariesFor(const RenderJob& job, int t) {
-  if (!job.header.new_layout) return nullptr;
-  const int steering = SecondariesDrumOf(t);
-  return SecondariesFlag(job.body, steering) != 0 ? &HitsOf(job.body, steering) : nullptr;
-}
-
-bool IsSecondariesTrack(const RenderJob& job, int t) {
-  return IsSecondariesDrum(t) && SecondariesFlag(job.body, t) == 1;
-}
+// A secondaries drum whose hits only open and close windows.
+bool IsSecondariesTrack(const RenderJob& job, int t) { return SteersSecondaries(job.body, t); }
 
 void ShowBeat(const RenderJob& job, RenderEnv& env, int t, uint32_t hit) {
   env.screen.ShowBeatCell(t, hit, IsSecondariesTrack(job, t));
@@ -163,7 +156,7 @@ void BuildTrack(const RenderJob& job, RenderEnv& env, const PreparedSamples& sam
     return;
   }
 
-  const std::vector<uint32_t>* secondaries = SecondariesFor(job, t);
+  const std::vector<uint32_t>* secondaries = SecondaryWindowTimes(job.header, job.body, t);
   const std::vector<uint32_t> no_windows;
   SecondaryWindow window(secondaries ? *secondaries : no_windows);
   TrackBuilder track(job, env, t);
