@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "pattern/pattern.h"
+#include "pattern/sample_title.h"
 #include "pattern/steering.h"
 #include "pattern/tempo_estimate.h"
 #include "platform/output_file.h"
@@ -36,15 +37,6 @@ std::string Escaped(const std::string& text) {
     }
   }
   return out;
-}
-
-// The sample's own name: no folder, no extension.
-std::string Title(const std::string& sample) {
-  const size_t slash = sample.find_last_of("\\/");
-  std::string name = slash == std::string::npos ? sample : sample.substr(slash + 1);
-  const size_t dot = name.rfind('.');
-  if (dot != std::string::npos && dot > 0) name.resize(dot);
-  return name;
 }
 
 std::string Num(double v) {
@@ -81,7 +73,7 @@ bool WritePlot(const PatternHeader& header, const PatternBody& body, const std::
     const double middle = top + kLaneHeight / 2;
     const int slot = SampleSlot(header.new_layout, drum, false);
     const std::string label = "Drum " + std::to_string(drum) +
-                              (body.sample_present[slot] ? ": " + Title(body.samples[slot]) : std::string());
+                              (body.sample_present[slot] ? ": " + SampleTitle(body.samples[slot]) : std::string());
     svg += "<text x=\"4\" y=\"" + Num(middle + 4) + "\">" + Escaped(label) + "</text>\n";
     svg += "<line x1=\"" + Num(kLabelWidth) + "\" y1=\"" + Num(top + kLaneHeight) + "\" x2=\"" +
            Num(kLabelWidth + kPlotWidth) + "\" y2=\"" + Num(top + kLaneHeight) + "\" stroke=\"#eee\"/>\n";

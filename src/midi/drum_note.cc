@@ -86,14 +86,6 @@ bool HasWord(const std::vector<std::string>& words, std::string_view spellings) 
 
 }  // namespace
 
-std::string SampleTitle(std::string_view sample_name) {
-  const size_t slash = sample_name.find_last_of("\\/");
-  std::string_view file = slash == std::string_view::npos ? sample_name : sample_name.substr(slash + 1);
-  const size_t dot = file.rfind('.');
-  if (dot != std::string_view::npos && dot > 0) file = file.substr(0, dot);
-  return std::string(file);
-}
-
 std::optional<int> NoteFromSampleName(std::string_view sample_name) {
   const std::vector<std::string> words = Words(SampleTitle(sample_name));
   for (const NoteRule& rule : kNoteRules) {

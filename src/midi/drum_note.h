@@ -3,16 +3,14 @@
 //
 //   NoteFromSampleName("Kits\\808\\Closed HiHat 2.wav") -> 42
 //   NoteFromSampleName("Samples\\zap.wav")              -> none
-//   SampleTitle("Kits\\808\\Closed HiHat 2.wav")        -> "Closed HiHat 2"
 
 #include <optional>
 #include <string>
 #include <string_view>
 
-namespace tamboro {
+#include "pattern/sample_title.h"
 
-// The sample's file name without folder ('\' or '/') and extension.
-std::string SampleTitle(std::string_view sample_name);
+namespace tamboro {
 
 // The note the words of the sample's title name (kick, snare, open hat,
 // floor tom, ...), matched ignoring ASCII case; words are split at anything

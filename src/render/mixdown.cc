@@ -16,8 +16,6 @@ namespace {
 
 // A mono track at this volume when the mix is not in stereo.
 constexpr double kMonoTrackVolume = .7;
-// Every track enters the mix at this volume.
-constexpr double kMixVolume = .60;
 constexpr char kNothingToMix[] = "no drum has a track with hits to mix";
 // The mix's reverb, as "reverb 60 50 100 100" asks for it.
 constexpr ReverbSettings kMixReverb = {60, 50, 100, 100};

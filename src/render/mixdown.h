@@ -5,6 +5,9 @@
 
 namespace tamboro {
 
+// Every track enters the mix at this volume (and so does its stem).
+inline constexpr double kMixVolume = .60;
+
 struct RenderJob;
 struct RenderEnv;
 

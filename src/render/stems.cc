@@ -9,7 +9,9 @@
 #include "console/screen.h"
 #include "output/mp3_encoder.h"
 #include "pattern/drums.h"
+#include "pattern/sample_title.h"
 #include "render/command_runner.h"
+#include "render/mixdown.h"
 #include "render/render_pattern.h"
 #include "render/status.h"
 #include "render/working_files.h"
@@ -18,17 +20,6 @@ namespace tamboro {
 namespace {
 
 constexpr int kMp3Format = 1;
-// Every track enters the mix at this volume; so does its stem.
-constexpr double kMixVolume = .60;
-
-// The sample's own name: no folder (either separator) and no extension.
-std::string BareName(const std::string& sample) {
-  const size_t slash = sample.find_last_of("\\/");
-  std::string name = slash == std::string::npos ? sample : sample.substr(slash + 1);
-  const size_t dot = name.rfind('.');
-  if (dot != std::string::npos && dot > 0) name.resize(dot);
-  return name.empty() ? "drum" : name;
-}
 
 void Remove(RenderEnv& env, const std::string& path) {
   const CommandResult removed = env.runner.Run(DeleteCommand(path));
@@ -53,7 +44,8 @@ std::string StemName(const std::string& output, int drum, const std::string& sam
   if (base.size() > ext && base.compare(base.size() - ext, ext, extension) == 0) base.resize(base.size() - ext);
   char number[8];
   std::snprintf(number, sizeof number, "%02d", drum);
-  return base + "_drum" + number + "_" + BareName(sample) + extension;
+  const std::string title = SampleTitle(sample);
+  return base + "_drum" + number + "_" + (title.empty() ? "drum" : title) + extension;
 }
 
 std::vector<WrittenFile> DeliverStems(const RenderJob& job, RenderEnv& env,
