@@ -10,7 +10,7 @@
 namespace tamboro {
 namespace {
 
-enum LongOnly { kStems = 256, kHelp, kVersion, kNormalize, kGain, kMidi, kMidiOnly, kBpm, kInfo, kJson, kPlot };
+enum LongOnly { kStems = 256, kHelp, kVersion, kNormalize, kGain, kMidi, kMidiOnly, kBpm, kInfo, kJson, kPlot, kHome };
 
 // Tempos a drum pattern may have; beyond them a number is a mistake.
 constexpr double kSlowestBpm = 20;
@@ -40,6 +40,7 @@ constexpr option kLongOptions[] = {
     {"info", no_argument, nullptr, kInfo},
     {"json", no_argument, nullptr, kJson},
     {"plot", required_argument, nullptr, kPlot},
+    {"home", required_argument, nullptr, kHome},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -75,6 +76,13 @@ bool ParseArguments(const std::vector<std::string>& args, ParsedArguments* parse
           return false;
         }
         o.plot = optarg;
+        break;
+      case kHome:
+        if (*optarg == '\0') {
+          *error = "option --home needs a folder";
+          return false;
+        }
+        o.home = optarg;
         break;
       case kMidi: o.midi = true; break;
       case kMidiOnly: o.midi = o.midi_only = true; break;
@@ -134,7 +142,7 @@ bool ParseArguments(const std::vector<std::string>& args, ParsedArguments* parse
   return true;
 }
 
-std::string HelpText(const std::string& program) {
+std::string HelpText(const std::string& program, const std::string& home) {
   return "Usage: " + program + " [options] <pattern.ktb> [format [drumtype]]\n"
          "       " + program + " [options] <pattern.ktb> <pattern.ktb>...\n"
          "Turns a KTB drum pattern into an audio file next to it; several patterns\n"
@@ -177,6 +185,8 @@ std::string HelpText(const std::string& program) {
          "      --plot FILE    also an SVG picture of the performance: a lane per drum, a\n"
          "                     mark per hit, the secondary windows, bars at the tempo\n"
          "                       " + program + " --info --plot song.svg song.ktb\n"
+         "      --home DIR     use DIR as the home folder (below)\n"
+         "                       " + program + " --home ~/kits/live song.ktb 2\n"
          "      --help         this text\n"
          "      --version      the program's version\n"
          "      --             ends the options (for a pattern named \"-x.ktb\")\n"
@@ -186,13 +196,17 @@ std::string HelpText(const std::string& program) {
          "used.\n"
          "Drum types (old five-drum patterns only): 0 the 360 kit, 1 the PS2/PS3 kit.\n"
          "\n"
-         "The program folder (the binary's own) holds:\n"
+         "The home folder holds:\n"
          "  tamboro.cfg   the settings: kit map, format, stereo, ten balances, reverse,\n"
          "                reverb\n"
          "  5.dat         the silent template every track starts from\n"
          "  Samples/      the drum samples, as the patterns name them\n"
          "  ktblog.txt    the log of the last run\n"
          "  midimap.txt   optional: a MIDI note per drum, one \"drum = note\" a line\n"
+         "It is --home DIR, else $TAMBORO_HOME, else for an installed program\n"
+         "$XDG_DATA_HOME/tamboro (~/.local/share/tamboro), made on first use with the\n"
+         "default configuration and template, else the program's own folder.\n"
+         "Home folder in use: " + home + "\n"
          "\n"
          "The exit status is 1 whatever happened (0 for --help and --version); a run\n"
          "stopped by a signal ends by that signal.\n";

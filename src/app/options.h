@@ -27,6 +27,7 @@ struct Options {
   bool info = false;          // describe the pattern instead of rendering it
   bool json = false;          // the description as JSON
   std::string plot;           // an SVG picture of the performance
+  std::string home;           // the home folder, over every other choice
 };
 
 struct ParsedArguments {
@@ -40,9 +41,9 @@ bool ParseArguments(const std::vector<std::string>& args, ParsedArguments* parse
                     std::string* error);
 
 // What --help prints: every option with an example, the formats, the drum
-// types and the program folder's files. `program` is the name it was
-// called by.
-std::string HelpText(const std::string& program);
+// types and the home folder's files. `program` is the name it was called
+// by; `home` says which home folder is in use and why.
+std::string HelpText(const std::string& program, const std::string& home);
 
 // What --version prints.
 std::string VersionText();

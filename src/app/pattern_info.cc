@@ -61,6 +61,7 @@ json Describe(const PatternHeader& header, const PatternBody& body, const Settin
   json info;
   info["pattern"] = request.pattern_path;
   info["program_folder"] = request.program_dir;
+  if (!request.home_from.empty()) info["program_folder_from"] = request.home_from;
   info["layout"] = header.new_layout ? "new" : "old";
   info["drums"] = header.drum_count;
   if (!header.new_layout) info["kit"] = settings.kit_type == 1 ? "PS2/PS3" : "360";
@@ -122,7 +123,9 @@ std::string Text(const json& info) {
   std::string text = "Pattern: " + info["pattern"].get<std::string>() + "\n";
   text += "Layout: " + info["layout"].get<std::string>() + " (" + std::to_string(info["drums"].get<int>()) + " drums)";
   if (info.contains("kit")) text += ", kit " + info["kit"].get<std::string>();
-  text += "\nProgram folder: " + info["program_folder"].get<std::string>() + "\n";
+  text += "\nHome folder: " + info["program_folder"].get<std::string>();
+  if (info.contains("program_folder_from")) text += " (from " + info["program_folder_from"].get<std::string>() + ")";
+  text += "\n";
   for (const json& d : info["drum_list"]) {
     text += "Drum " + std::to_string(d["drum"].get<int>()) + ": " + std::to_string(d["hits"].get<size_t>()) + " hit(s)";
     if (d.contains("first_hit_ms")) {

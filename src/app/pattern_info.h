@@ -1,6 +1,6 @@
 #pragma once
 // --info: what a pattern holds, without rendering it: layout and kit; per
-// drum its samples, where each resolves in the program folder (or why not)
+// drum its samples, where each resolves in the home folder (or why not)
 // and what each holds; hits per drum, first and last; the secondary
 // windows; the output's length; the tempo estimate. As text or as JSON.
 
@@ -14,7 +14,8 @@ struct Settings;
 
 struct InfoRequest {
   std::string pattern_path;
-  std::string program_dir;  // ends in '/'
+  std::string program_dir;  // the home folder; ends in '/'
+  std::string home_from;    // what chose it: "--home", "TAMBORO_HOME", ...
   bool json = false;
 };
 

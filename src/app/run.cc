@@ -191,7 +191,7 @@ std::optional<RenderOutcome> Run(const std::vector<std::string>& args, RunEnv& e
   }
 
   const bool has_drum_type = state.args.size() == 3;
-  if (!ReadConfigFile(state.program_dir + "tamboro.cfg", state.header.new_layout, has_drum_type,
+  if (!ReadConfigFile(state.program_dir + kConfigFileName, state.header.new_layout, has_drum_type,
                       state.settings, log, screen)) {
     ShowUsage(screen, env.input, env.program_name);
     return std::nullopt;
@@ -227,7 +227,7 @@ std::optional<RenderOutcome> Run(const std::vector<std::string>& args, RunEnv& e
 
   if (env.info.on) {
     screen.WriteAlways(DescribePattern(state.header, state.body, state.settings,
-                                       {pattern_path, state.program_dir, env.info.json}));
+                                       {pattern_path, state.program_dir, env.home_from, env.info.json}));
     // The picture's word goes to the console only: it is no part of the JSON.
     if (!env.plot.empty()) DrawPlot(state.header, state.body, env.plot, screen, log);
     screen.Flush();

@@ -41,6 +41,7 @@ struct RunEnv {
   std::string log_name = "ktblog.txt";    // in the program folder
   InfoChoice info = {};                   // --info, --json: describe, do not render
   std::string plot;                       // --plot: the picture's file
+  std::string home_from;                  // what chose program_dir, for --info
 };
 
 // The program's exit status, whatever happened: the run has always ended

@@ -3,10 +3,12 @@
 #include <sys/stat.h>
 
 #include <exception>
+#include <optional>
 #include <iostream>
 #include <thread>
 
 #include "app/batch.h"
+#include "app/home_folder.h"
 #include "app/options.h"
 #include "app/real_renderer.h"
 #include "app/run.h"
@@ -29,11 +31,18 @@ std::string ProgramName(const char* argv0) {
   return slash == std::string::npos ? name : name.substr(slash + 1);
 }
 
+// What --help says of the home folder: where it is and what chose it.
+std::string HomeLine(const std::optional<HomeFolder>& home, const std::string& error) {
+  if (!home) return "none (" + error + ")";
+  if (home->dir.empty()) return "none (the program's own folder cannot be told)";
+  return home->dir + " (from " + HomeSourceText(home->source) + ")";
+}
+
 // Several patterns: each converted quietly, the table at the end.
-int RunBatchMain(const ParsedArguments& parsed, const std::string& program) {
+int RunBatchMain(const ParsedArguments& parsed, const std::string& program, const std::string& home_dir) {
   const Options& options = parsed.options;
   BatchEnv env;
-  env.program_dir = ExecutableDir();
+  env.program_dir = home_dir;
   env.program_name = program;
   env.render_options.stems = options.stems;
   env.render_options.normalize = options.normalize;
@@ -75,13 +84,28 @@ int RunMain(int argc, char** argv) {
     return kExitStatus;
   }
   const Options& options = parsed.options;
+  const std::optional<HomeFolder> home =
+      FindHomeFolder(options.home, HomeEnvironment::Current(), ExecutableDir(), &error);
   if (options.help || options.version) {
-    std::cout << (options.help ? HelpText(program) : VersionText()) << std::flush;
+    std::cout << (options.help ? HelpText(program, HomeLine(home, error)) : VersionText()) << std::flush;
     return std::cout ? 0 : kExitStatus;
   }
+  std::string notice;
+  if (!home || !PrepareHomeFolder(*home, &notice, &error)) {
+    std::cerr << program << ": " << error << "\n";
+    return kExitStatus;
+  }
+  // Said once, after the run, where the full-screen display cannot wipe it.
+  struct Notice {
+    const std::string& program;
+    const std::string& text;
+    ~Notice() {
+      if (!text.empty()) std::cerr << program << ": " << text << "\n";
+    }
+  } said_after{program, notice};
 
   CatchInterrupts();
-  if (IsBatch(parsed.rest)) return RunBatchMain(parsed, program);
+  if (IsBatch(parsed.rest)) return RunBatchMain(parsed, program, home->dir);
   StdoutWriter console;
   // The full-screen display needs its 80 x 24; a smaller terminal gets the
   // plain lines.
@@ -91,7 +115,7 @@ int RunMain(int argc, char** argv) {
   // A look at a pattern prints its description and nothing else.
   Screen screen = options.quiet || options.info ? Screen::Quiet(console) : Screen(console, full_screen);
   SystemClock clock;
-  const std::string program_dir = ExecutableDir();
+  const std::string& program_dir = home->dir;
   const RenderFunction render = RealRenderer(program_dir, screen, clock, std::cin, options.quiet);
   RenderOptions render_options;
   render_options.stems = options.stems;
@@ -101,6 +125,7 @@ int RunMain(int argc, char** argv) {
   RunEnv env{screen, std::cin, clock, program_dir, render, program, render_options, options.output, midi};
   env.info = {options.info, options.json};
   env.plot = options.plot;
+  env.home_from = HomeSourceText(home->source);
   try {
     // Whether or not the output was made, the status is the same; the
     // closing lines have said which.

@@ -13,6 +13,9 @@ namespace tamboro {
 
 class Screen;
 
+// Its name in the home folder.
+inline constexpr char kConfigFileName[] = "tamboro.cfg";
+
 // False when the path is not a regular file or cannot be opened; "Error
 // opening config file" is then on the console and nothing in the log.
 // has_drum_type_argument: the command line names the kit, so the file's kit

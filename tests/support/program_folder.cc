@@ -116,16 +116,22 @@ std::vector<std::string> ProgramFolder::Files() const {
 
 ProgramRun ProgramFolder::Run(const std::vector<std::string>& args, std::string_view input,
                               int timeout_seconds) const {
-  return Start(args, input, {}, timeout_seconds);
+  return Start(Binary(), args, input, {}, nullptr, timeout_seconds);
 }
 
 ProgramRun ProgramFolder::RunWatching(const std::vector<std::string>& args, const Watcher& watch,
                                       int timeout_seconds) const {
-  return Start(args, "", watch, timeout_seconds);
+  return Start(Binary(), args, "", watch, nullptr, timeout_seconds);
 }
 
-ProgramRun ProgramFolder::Start(const std::vector<std::string>& args, std::string_view input,
-                                const Watcher& watch, int timeout_seconds) const {
+ProgramRun ProgramFolder::RunBinary(const std::string& binary, const std::vector<std::string>& args,
+                                    const std::vector<std::string>& environment, int timeout_seconds) const {
+  return Start(binary, args, "", {}, &environment, timeout_seconds);
+}
+
+ProgramRun ProgramFolder::Start(const std::string& binary, const std::vector<std::string>& args,
+                                std::string_view input, const Watcher& watch,
+                                const std::vector<std::string>* environment, int timeout_seconds) const {
   // Standard input from an in-memory file: the program reads it, then its end.
   int in_fd = memfd_create("tamboro-stdin", MFD_CLOEXEC);
   if (in_fd < 0) Fail("memfd_create");
@@ -139,7 +145,11 @@ ProgramRun ProgramFolder::Start(const std::vector<std::string>& args, std::strin
   if (pipe2(out_pipe, O_CLOEXEC) != 0) Fail("pipe");
   if (pipe2(err_pipe, O_CLOEXEC) != 0) Fail("pipe");
 
-  const std::string binary = Binary();
+  std::vector<char*> envp;
+  if (environment != nullptr) {
+    for (const auto& entry : *environment) envp.push_back(const_cast<char*>(entry.c_str()));
+    envp.push_back(nullptr);
+  }
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(binary.c_str()));
   for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
@@ -153,7 +163,11 @@ ProgramRun ProgramFolder::Start(const std::vector<std::string>& args, std::strin
         chdir(dir_.c_str()) != 0) {
       _exit(127);
     }
-    execv(binary.c_str(), argv.data());
+    if (environment != nullptr) {
+      execve(binary.c_str(), argv.data(), envp.data());
+    } else {
+      execv(binary.c_str(), argv.data());
+    }
     _exit(127);
   }
   close(in_fd);

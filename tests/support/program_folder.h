@@ -69,9 +69,16 @@ class ProgramFolder {
   ProgramRun RunWatching(const std::vector<std::string>& args, const Watcher& watch,
                          int timeout_seconds = 60) const;
 
+  // Runs another binary (an installed copy, say) the same way, with the
+  // folder as working directory and exactly this environment ("NAME=value").
+  ProgramRun RunBinary(const std::string& binary, const std::vector<std::string>& args,
+                       const std::vector<std::string>& environment, int timeout_seconds = 60) const;
+
  private:
-  ProgramRun Start(const std::vector<std::string>& args, std::string_view input,
-                   const Watcher& watch, int timeout_seconds) const;
+  // environment: null keeps the test's own.
+  ProgramRun Start(const std::string& binary, const std::vector<std::string>& args,
+                   std::string_view input, const Watcher& watch,
+                   const std::vector<std::string>* environment, int timeout_seconds) const;
 
   std::string root_;  // the temporary folder, removed at the end
   std::string dir_;
