@@ -17,9 +17,8 @@ using PanMap = std::array<PanMapEntry, 10>;
 PanMap StartPanMap();
 
 struct Settings {
-  uint8_t kit_type = 0;       // 0: the 360 kit, 1: the PS2/PS3 kit
-  int output_format = 0;      // 0 ask, 1 MP3, 2 WAV, 3 AIFF, 4 FLAC, 5 Ogg Vorbis (output_format.h);
-                              // any integer from the command line
+  uint8_t kit_type = 0;       // the kit map
+  int output_format = 0;      // a number of output_format.h; any integer from the command line
   uint8_t stereo = 0;
   uint8_t reverse = 0;
   uint8_t reverb = 0;
