@@ -59,12 +59,19 @@ void WriteKit(const ProgramFolder& folder) {
   folder.WriteFile("Samples/steer.wav", testing::WavBytes(testing::TestSignal(44100, 1, 3000, 4, 0.5)));
 }
 
+// As made, and scaled with the mix by --gain or --normalize.
 TEST(StemsE2eTest, StemsSitBesideTheMixAndAddUpToIt) {
+  for (const std::vector<std::string>& level :
+       {std::vector<std::string>{}, {"--gain", "-7.5"}, {"--gain", "4"}, {"--normalize"}}) {
+  SCOPED_TRACE(level.empty() ? "as made" : level[0]);
   ProgramFolder folder;
   folder.WriteFile("tamboro.cfg", StereoConfig(0));
   WriteKit(folder);
   const std::string pattern = folder.WriteFile("song.ktb", Pattern());
-  const ProgramRun run = folder.Run({"--stems", pattern, "2"});
+  std::vector<std::string> args = {"--stems"};
+  args.insert(args.end(), level.begin(), level.end());
+  args.insert(args.end(), {pattern, "2"});
+  const ProgramRun run = folder.Run(args);
   ASSERT_EQ(run.exit_code, 1);
 
   std::smatch m;
@@ -98,6 +105,7 @@ TEST(StemsE2eTest, StemsSitBesideTheMixAndAddUpToIt) {
   EXPECT_EQ(std::count_if(files.begin(), files.end(),
                           [](const std::string& f) { return f.find("_drum") != std::string::npos; }),
             3);
+  }
 }
 
 TEST(StemsE2eTest, Mp3StemsDecode) {

@@ -47,7 +47,7 @@ RenderOutcome RenderPattern(RenderJob& job, RenderEnv& env) {
   const auto make_stems = [&](DeliveryResult& result) {
     if (!job.options.stems || !outcome.mixed) return;
     if (result.delivered) {
-      stems = DeliverStems(job, env, result.output, result.format);
+      stems = DeliverStems(job, env, result.output, result.format, outcome.scale_db);
       return;
     }
     Warn(env, "The stems were not made: the mix was not delivered");

@@ -1,6 +1,7 @@
 #include "render/stems.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ostream>
@@ -27,12 +28,21 @@ void Remove(RenderEnv& env, const std::string& path) {
   if (!removed.ok) LogLine(env.log, "Could not remove " + path + ": " + removed.error);
 }
 
-// The track at the mix volume into `to`, as one step.
-CommandResult ScaleInto(RenderEnv& env, const std::string& track, const std::string& to) {
+// The track at the mix volume, and at the mix's level when --normalize or
+// --gain scaled it, into `to`, as one step.
+CommandResult ScaleInto(RenderEnv& env, const std::string& track, const std::string& to,
+                        std::optional<double> scale_db) {
   SoundRun run;
-  run.inputs = {{track, kMixVolume}};
+  const double volume = kMixVolume * (scale_db ? std::pow(10.0, *scale_db / 20) : 1.0);
+  run.inputs = {{track, volume}};
   run.output = to;
-  return env.runner.Run({"sox -v .60 " + Quoted(track) + " " + Quoted(to), std::move(run)});
+  char text[32];
+  if (scale_db) {
+    std::snprintf(text, sizeof text, "%.9g", volume);
+  } else {
+    std::snprintf(text, sizeof text, ".60");  // as the mixdown writes it
+  }
+  return env.runner.Run({"sox -v " + std::string(text) + " " + Quoted(track) + " " + Quoted(to), std::move(run)});
 }
 
 }  // namespace
@@ -49,7 +59,8 @@ std::string StemName(const std::string& output, int drum, const std::string& sam
 }
 
 std::vector<WrittenFile> DeliverStems(const RenderJob& job, RenderEnv& env,
-                                      const std::string& output, int format) {
+                                      const std::string& output, int format,
+                                      std::optional<double> scale_db) {
   std::vector<WrittenFile> made;
   const std::string& dir = job.program_dir;
   const char* extension = FormatExtension(format);
@@ -70,7 +81,7 @@ std::vector<WrittenFile> DeliverStems(const RenderJob& job, RenderEnv& env,
     int64_t clipped = 0;
     if (format == kMp3Format) {
       const std::string wav = StemFile(dir, drum - 1);
-      const CommandResult scaled = ScaleInto(env, track, wav);
+      const CommandResult scaled = ScaleInto(env, track, wav, scale_db);
       if (!scaled.ok) {
         failure = scaled.error;
       } else {
@@ -81,7 +92,7 @@ std::vector<WrittenFile> DeliverStems(const RenderJob& job, RenderEnv& env,
         Remove(env, wav);
       }
     } else {
-      const CommandResult written = ScaleInto(env, track, name);
+      const CommandResult written = ScaleInto(env, track, name, scale_db);
       if (!written.ok) failure = written.error;
       clipped = written.clipped;
     }

@@ -1,11 +1,13 @@
 #pragma once
 // Stems: beside the mix, one file per drum with hits, the drum's track as it
 // enters the mix (panned, or at the mono level, and at the mix volume), in
-// the output's format. Added up they are the mix, within rounding, when the
-// reverb is off; the reverb is the mix's, so the stems stay dry.
+// the output's format, scaled like the mix by --normalize or --gain. Added
+// up they are the mix, within rounding, when the reverb is off; the reverb
+// is the mix's, so the stems stay dry.
 //
 //   song_03-15-08_02.05PM.wav → song_03-15-08_02.05PM_drum01_kick.wav, ...
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,9 +25,11 @@ std::string StemName(const std::string& output, int drum, const std::string& sam
 
 // Writes the stems of the drums whose track WAVs the mixdown kept, then
 // removes those working files. Each stem is written whole or not at all;
-// each failure is a warning. Returns the stems made, for the closing lines.
+// each failure is a warning. scale_db: the level the mix was scaled by, if
+// any. Returns the stems made, for the closing lines.
 std::vector<WrittenFile> DeliverStems(const RenderJob& job, RenderEnv& env,
-                                      const std::string& output, int format);
+                                      const std::string& output, int format,
+                                      std::optional<double> scale_db);
 
 // After the closing lines: the stems made, one a line.
 void WriteStemLines(const std::vector<WrittenFile>& stems, RenderEnv& env);
