@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <cctype>
 #include <fstream>
 #include <utility>
 
@@ -17,10 +16,10 @@
 #include "app/pattern_info.h"
 #include "app/plot.h"
 #include "platform/clock.h"
-#include "render/deliver.h"
 #include "render/output_name.h"
 #include "render/render_pattern.h"
 #include "settings/apply_overrides.h"
+#include "settings/output_format.h"
 #include "settings/read_config_file.h"
 
 namespace tamboro {
@@ -85,22 +84,16 @@ std::string ChooseOutput(const std::string& output, bool midi_only, RunState& st
   }
   const size_t dot = output.rfind('.');
   const size_t slash = output.rfind('/');
-  std::string extension = dot == std::string::npos || (slash != std::string::npos && dot < slash)
-                              ? std::string()
-                              : output.substr(dot);
-  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  int named = 0;
-  std::string known;
-  constexpr int kLastFormat = 9;  // formats are small numbers; FormatExtension knows which
-  for (int format = 1; format <= kLastFormat; ++format) {
-    const char* ext = FormatExtension(format);
-    if (ext == nullptr) continue;
-    known += (known.empty() ? "" : ", ") + std::string(ext);
-    if (extension == ext) named = format;
-  }
-  if (named == 0) {
+  const std::string extension = dot == std::string::npos || (slash != std::string::npos && dot < slash)
+                                    ? std::string()
+                                    : output.substr(dot);
+  const OutputFormat* format = OutputFormatOfExtension(extension);
+  if (format == nullptr) {
+    std::string known;
+    for (const OutputFormat& f : OutputFormats()) known += (known.empty() ? "" : ", ") + std::string(f.extension);
     return "The output " + output + " does not say its format: end its name in one of " + known;
   }
+  const int named = format->code;
   const bool format_given = state.args.size() >= 2;
   if (format_given && state.settings.output_format != 0 && state.settings.output_format != named) {
     return "The output " + output + " is named for format " + std::to_string(named) + ", not the " +

@@ -7,6 +7,7 @@
 //   song_03-15-08_02.05PM.wav → song_03-15-08_02.05PM_drum01_kick.wav, ...
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "render/deliver.h"
@@ -19,7 +20,7 @@ struct RenderEnv;
 // The stem's name: the output without its extension, "_drum" and the drum's
 // two digits, "_" and the sample's name without folder and extension.
 std::string StemName(const std::string& output, int drum, const std::string& sample,
-                     const char* extension);
+                     std::string_view extension);
 
 // Writes the stems of the drums whose track WAVs the mixdown kept, then
 // removes those working files. Each stem is written whole or not at all;

@@ -18,7 +18,7 @@ PanMap StartPanMap();
 
 struct Settings {
   uint8_t kit_type = 0;       // 0: the 360 kit, 1: the PS2/PS3 kit
-  int output_format = 0;      // 0 ask, 1 MP3, 2 WAV, 3 AIFF, 4 FLAC, 5 Ogg Vorbis (output_format.h);
+  int output_format = 0;      // kFormatAsk or a code of output_format.h's table;
                               // any integer from the command line
   uint8_t stereo = 0;
   uint8_t reverse = 0;
