@@ -95,7 +95,7 @@ std::string ChooseOutput(const std::string& output, bool midi_only, RunState& st
   }
   const int named = format->code;
   const bool format_given = state.args.size() >= 2;
-  if (format_given && state.settings.output_format != 0 && state.settings.output_format != named) {
+  if (format_given && state.settings.output_format != kFormatAsk && state.settings.output_format != named) {
     return "The output " + output + " is named for format " + std::to_string(named) + ", not the " +
            std::to_string(state.settings.output_format) + " asked for";
   }
