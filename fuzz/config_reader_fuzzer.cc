@@ -47,7 +47,9 @@ bool SameSettings(const Settings& a, const Settings& b) {
 
 void CheckSettings(const Settings& s, const std::string& log) {
   if (s.kit_type > 1 || s.stereo > 1 || s.reverse > 1 || s.reverb > 1) Fail("a flag other than 0 or 1");
-  if (s.output_format < kFormatAsk || s.output_format > kFormatOggVorbis) Fail("a format the file cannot set");
+  if (s.output_format != kFormatAsk && FindOutputFormat(s.output_format) == nullptr) {
+    Fail("a format the file cannot set");
+  }
   for (const PanMapEntry& entry : s.pan_map) {
     if (entry.channel < 0 || entry.channel > 9) Fail("a pan channel outside the map");
     if (!UsablePanText(entry.pan_text)) Fail("an unusable pan text: " + entry.pan_text);

@@ -6,7 +6,9 @@
 #include <string>
 
 #include "support/ktb_builder.h"
+#include "support/missing_tool.h"
 #include "support/program_folder.h"
+#include "support/require_tool.h"
 #include "support/sound_files.h"
 
 namespace tamboro {
@@ -17,7 +19,7 @@ using testing::KtbBuilder;
 // A value of the JSON, as Python's own reader reads it: `expression` is
 // Python over `d`, the parsed document.
 std::string FromJson(const std::string& json_file, const std::string& expression) {
-  const std::string command = "/usr/bin/python3 -c 'import json,sys; d=json.load(open(sys.argv[1])); print(" +
+  const std::string command = std::string(testing::kPython) + " -c 'import json,sys; d=json.load(open(sys.argv[1])); print(" +
                               expression + ")' '" + json_file + "' 2>&1";
   FILE* p = popen(command.c_str(), "r");
   if (p == nullptr) return "";
@@ -30,6 +32,7 @@ std::string FromJson(const std::string& json_file, const std::string& expression
 }
 
 TEST(InfoE2eTest, NewLayoutAsTextAndJsonWithAMissingSample) {
+  ASSERT_TRUE(testing::RequireTool(testing::kPython, "python3"));
   ProgramFolder folder;
   folder.WriteFile("Samples/kick.wav", testing::WavBytes(testing::DecayingClick()));
   const std::string pattern = folder.WriteFile(
@@ -80,7 +83,8 @@ TEST(InfoE2eTest, OldLayoutNamesItsKit) {
 // --plot: an SVG that an XML reader takes, with a mark at each hit's place,
 // and that rsvg-convert renders.
 TEST(InfoE2eTest, PlotMarksEveryHitWhereItIs) {
-  ASSERT_EQ(std::system("command -v rsvg-convert >/dev/null"), 0) << "rsvg-convert is needed: apt-get install librsvg2-bin";
+  ASSERT_TRUE(testing::RequireTool(testing::kPython, "python3"));
+  ASSERT_TRUE(testing::RequireTool("rsvg-convert", "librsvg2-bin"));
   ProgramFolder folder;
   folder.WriteFile("Samples/kick.wav", testing::WavBytes(testing::DecayingClick()));
   folder.WriteFile("Samples/rim.wav", testing::WavBytes(testing::DecayingClick()));
@@ -106,7 +110,7 @@ TEST(InfoE2eTest, PlotMarksEveryHitWhereItIs) {
       "xs = [x for ms, tag, x in sorted(marks)]\n"
       "print(xs == sorted(xs) and len(set(xs)) == len(xs))\n";
   const std::string script_path = folder.WriteFile("read.py", script);
-  FILE* p = popen(("/usr/bin/python3 '" + script_path + "' '" + svg + "' 2>&1").c_str(), "r");
+  FILE* p = popen((std::string(testing::kPython) + " '" + script_path + "' '" + svg + "' 2>&1").c_str(), "r");
   ASSERT_NE(p, nullptr);
   std::string out;
   char line[512];

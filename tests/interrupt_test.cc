@@ -95,7 +95,6 @@ INSTANTIATE_TEST_SUITE_P(
 // Ctrl-C in a real terminal (tmux): the shell gets its prompt back on a line
 // of its own, with the status of SIGINT, and the terminal is usable.
 TEST(InterruptTerminalTest, CtrlCGivesTheShellAlineOfItsOwnAndTheSignalStatus) {
-  ASSERT_TRUE(testing::HaveTmux()) << "tmux is needed for this test: apt-get install tmux";
   ProgramFolder folder;
   folder.WriteFile("Samples/kick.wav", testing::WavBytes(testing::DecayingClick()));
   folder.WriteFile("song.ktb", LongPattern());

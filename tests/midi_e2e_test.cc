@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "support/ktb_builder.h"
+#include "support/missing_tool.h"
 #include "support/program_folder.h"
+#include "support/require_tool.h"
 #include "support/sound_files.h"
 
 namespace tamboro {
@@ -17,7 +19,8 @@ namespace {
 using testing::KtbBuilder;
 
 std::string MidoDump(const std::string& path) {
-  const std::string command = "/usr/bin/python3 '" TAMBORO_SOURCE_DIR "/tests/support/midi_dump.py' '" + path + "' 2>&1";
+  const std::string command =
+      std::string(testing::kPython) + " '" TAMBORO_SOURCE_DIR "/tests/support/midi_dump.py' '" + path + "' 2>&1";
   FILE* dump = popen(command.c_str(), "r");
   if (dump == nullptr) return "";
   std::string text;
@@ -37,8 +40,7 @@ std::string Pattern() {
 }
 
 TEST(MidiE2eTest, MidiBesideTheAudioAndMidiAlone) {
-  ASSERT_EQ(std::system("/usr/bin/python3 -c 'import mido' 2>/dev/null"), 0)
-      << "python3-mido is needed: apt-get install python3-mido";
+  ASSERT_TRUE(testing::RequirePythonModule("mido", "python3-mido"));
   ProgramFolder folder;
   folder.WriteFile("Samples/Kick.wav", testing::WavBytes(testing::DecayingClick()));
   folder.WriteFile("Samples/snare.wav", testing::WavBytes(testing::DecayingClick()));
@@ -75,8 +77,7 @@ TEST(MidiE2eTest, MidiBesideTheAudioAndMidiAlone) {
 // An old five-drum pattern: the kit's order decides which sample is drum 1,
 // for the stem and the MIDI track alike.
 TEST(MidiE2eTest, OldLayoutStemsAndMidi) {
-  ASSERT_EQ(std::system("/usr/bin/python3 -c 'import mido' 2>/dev/null"), 0)
-      << "python3-mido is needed: apt-get install python3-mido";
+  ASSERT_TRUE(testing::RequirePythonModule("mido", "python3-mido"));
   ProgramFolder folder;
   folder.WriteFile("Samples/Kick.wav", testing::WavBytes(testing::DecayingClick()));
   // The 360 kit: the name in place 4 is drum 1's.

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "support/ktb_builder.h"
+#include "support/mpg123_decoder.h"
 #include "support/program_folder.h"
 #include "support/sound_files.h"
 #include "support/sox_decoder.h"
@@ -70,8 +71,11 @@ Audio ReadAudio(const std::string& path) {
 }
 
 Audio DecodeMp3(const std::string& mp3, const std::string& wav) {
-  const std::string command = "mpg123 -q -w '" + wav + "' '" + mp3 + "' 2>/dev/null";
-  if (std::system(command.c_str()) != 0) return {};
+  std::string error;
+  if (!testing::DecodeWithMpg123(mp3, wav, &error)) {
+    ADD_FAILURE() << error;
+    return {};
+  }
   return ReadAudio(wav);
 }
 

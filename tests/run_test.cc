@@ -36,6 +36,9 @@ const std::string kUsage =
     "   Will output a wav file for the PS3.  Setting Drumtype is only necessary for\n"
     " KTBs created with Thumpbox 1.19 and below\n"
     "<Press Enter to exit>";
+// The reasons shown under the usage (and logged) where the arguments stop a run.
+const std::string kBadDrumType = "Drumtype \"5\" is neither 0 (360) nor 1 (PS2/PS3)\n";
+const std::string kTooMany = "Too many arguments: 4 given, at most 3 (<KTB File> <format> <drumtype>)\n";
 const std::string kChecking = "\nChecking config file\n";
 const std::string kMap360 = "\nMap for 360Kit(only matters for old KTBs)\n";
 
@@ -151,14 +154,15 @@ std::vector<StopCase> StopCases() {
       {"NotEndingInKtb", {}, pattern_as("song.tb"),
        kBanner + "\nNot a .KTB FILE\n" + kUsage, "HEADER(song.tb)\nNot a .KTB FILE",
        {"ktblog.txt", "song.tb"}},
-      {"KtbWithoutDot", {}, pattern_as("songktb"), kBanner + kUsage,
+      {"KtbWithoutDot", {}, pattern_as("songktb"), kBanner + kUsage + "\nNot a .KTB FILE\n",
        "HEADER(songktb)\nNot a .KTB FILE", {"ktblog.txt", "songktb"}},
       {"MissingConfig", WithoutConfig(), pattern_as("song.ktb"),
-       kBanner + "Error opening config file\n" + kUsage, "HEADER(song.ktb)", {"ktblog.txt", "song.ktb"}},
-      {"DrumTypeFive", {}, pattern_as("song.ktb", {"1", "5"}), kBanner + kChecking + kUsage,
-       "HEADER(song.ktb)" + ConfigLog() + "\nINVALID ARGUMENT\n", {"ktblog.txt", "song.ktb"}},
+       kBanner + "Error opening config file\n" + kUsage, "HEADER(song.ktb)\nError opening config file\n",
+       {"ktblog.txt", "song.ktb"}},
+      {"DrumTypeFive", {}, pattern_as("song.ktb", {"1", "5"}), kBanner + kChecking + kUsage + "\n" + kBadDrumType,
+       "HEADER(song.ktb)" + ConfigLog() + "\nINVALID ARGUMENT\n\n" + kBadDrumType, {"ktblog.txt", "song.ktb"}},
       {"FourArguments", {}, pattern_as("song.ktb", {"1", "0", "x"}),
-       kBanner + kChecking + kMap360 + kUsage, "HEADER(song.ktb)" + ConfigLog(),
+       kBanner + kChecking + kMap360 + kUsage + "\n" + kTooMany, "HEADER(song.ktb)" + ConfigLog() + "\n" + kTooMany,
        {"ktblog.txt", "song.ktb"}},
       {"HeaderCutShort", {},
        [](const ProgramFolder& folder) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/ktb_builder.h"
+#include "support/mpg123_decoder.h"
 #include "support/program_folder.h"
 #include "support/sound_files.h"
 
@@ -121,7 +122,8 @@ TEST(StemsE2eTest, Mp3StemsDecode) {
     const std::string stem = m[i];
     EXPECT_TRUE(stem.ends_with(".mp3")) << stem;
     const std::string wav = folder.Path("decoded.wav");
-    ASSERT_EQ(std::system(("mpg123 -q -w '" + wav + "' '" + stem + "' 2>/dev/null").c_str()), 0) << stem;
+    std::string error;
+    ASSERT_TRUE(testing::DecodeWithMpg123(stem, wav, &error)) << error;
     int channels = 0;
     EXPECT_GT(Samples(wav, &channels).size(), 0u);
     EXPECT_EQ(channels, 2);

@@ -19,6 +19,7 @@
 #include "support/program_folder.h"
 #include "support/sound_files.h"
 #include "support/tmux_session.h"
+#include "support/require_tool.h"
 #include "support/sox_decoder.h"
 
 namespace tamboro {
@@ -101,7 +102,7 @@ double SoxPeak(const std::string& path) {
 // --normalize puts the loud mix's peak at -1 dBFS: nothing clips, and the
 // closing lines give the scale; --gain scales by the given decibels.
 TEST(SummaryTest, NormalizeAndGainSetTheMixLevel) {
-  ASSERT_EQ(std::system("command -v sox >/dev/null"), 0) << "sox is needed: apt-get install sox";
+  ASSERT_TRUE(testing::RequireTool("sox", "sox"));
   ProgramFolder folder;
   folder.WriteFile("tamboro.cfg", MonoWavConfig());
   KtbBuilder pattern = KtbBuilder::NewLayout();
@@ -205,7 +206,6 @@ TEST(SummaryTest, AnAllSilentRunSaysSoAfterTheClosingLines) {
 // What a user sees at the end in a real terminal (tmux): the summary, below
 // the closing lines, not erased by any status.
 TEST(SummaryTest, StaysOnARealTerminalScreen) {
-  ASSERT_TRUE(testing::HaveTmux()) << "tmux is needed for this test: apt-get install tmux";
   ProgramFolder folder;
   folder.WriteFile("tamboro.cfg", MonoWavConfig());
   folder.WriteFile("song.ktb", SilentPattern());
@@ -227,7 +227,6 @@ TEST(SummaryTest, StaysOnARealTerminalScreen) {
 // A terminal smaller than the display's 80 x 24 gets the plain lines; a
 // larger one the full screen, where nothing wraps.
 TEST(SummaryTest, TheDisplayFitsTheTerminal) {
-  ASSERT_TRUE(testing::HaveTmux()) << "tmux is needed for this test: apt-get install tmux";
   for (const auto& [columns, rows] : {std::pair{60, 20}, std::pair{120, 40}}) {
     SCOPED_TRACE(std::to_string(columns) + "x" + std::to_string(rows));
     ProgramFolder folder;

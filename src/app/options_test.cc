@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "settings/output_format.h"
+
 namespace tamboro {
 namespace {
 
@@ -54,6 +56,16 @@ TEST(OptionsTest, MistakesAreNamed) {
     std::string error;
     EXPECT_FALSE(ParseArguments(c.args, &parsed, &error));
     EXPECT_EQ(error, c.error);
+  }
+}
+
+// The help's format line is written by hand; it names every format of the
+// table by its code and word.
+TEST(OptionsTest, HelpNamesEveryFormat) {
+  const std::string help = HelpText("tamboro", "/home/u/.local/share/tamboro/ (from the user's data folder)");
+  for (const OutputFormat& format : OutputFormats()) {
+    const std::string named = std::to_string(format.code) + " or " + std::string(format.word);
+    EXPECT_NE(help.find(named), std::string::npos) << named;
   }
 }
 

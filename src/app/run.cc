@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <cctype>
 #include <fstream>
 #include <utility>
 
@@ -17,16 +16,18 @@
 #include "app/pattern_info.h"
 #include "app/plot.h"
 #include "platform/clock.h"
-#include "render/deliver.h"
 #include "render/output_name.h"
 #include "render/render_pattern.h"
 #include "settings/apply_overrides.h"
+#include "settings/output_format.h"
 #include "settings/read_config_file.h"
 
 namespace tamboro {
 namespace {
 
 constexpr char kNotKtb[] = "Not a .KTB FILE";
+// The pattern, the format and the drum type.
+constexpr size_t kMostArguments = 3;
 
 // A pattern the loader could not read: its message on the console and in the
 // log, then the wait for Enter.
@@ -35,6 +36,24 @@ void StopOnLoadProblem(const std::string& problem, std::ostream& log, RunEnv& en
   env.screen.WriteAlways(problem + "\n");
   log << problem << '\n';
   WaitForEnter(env.screen, env.input);
+}
+
+// A stop at the usage screen: the reason in the log, and under the usage.
+void StopAtUsage(const UsageReason& reason, std::ostream& log, RunEnv& env) {
+  log << '\n' << reason.text << '\n';
+  ShowUsage(env.screen, env.input, env.program_name, reason);
+}
+
+// Why the arguments after the pattern stop the run, or "" when they do not.
+std::string ArgumentProblem(const RunState& state) {
+  if (state.args.size() > kMostArguments) {
+    return "Too many arguments: " + std::to_string(state.args.size()) + " given, at most " +
+           std::to_string(kMostArguments) + " (<KTB File> <format> <drumtype>)";
+  }
+  if (state.settings.drum_type_error) {
+    return "Drumtype \"" + state.args[2] + "\" is neither 0 (360) nor 1 (PS2/PS3)";
+  }
+  return "";
 }
 
 RenderJob MakeRenderJob(RunState& state, const RenderOptions& options) {
@@ -65,24 +84,18 @@ std::string ChooseOutput(const std::string& output, bool midi_only, RunState& st
   }
   const size_t dot = output.rfind('.');
   const size_t slash = output.rfind('/');
-  std::string extension = dot == std::string::npos || (slash != std::string::npos && dot < slash)
-                              ? std::string()
-                              : output.substr(dot);
-  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  int named = 0;
-  std::string known;
-  constexpr int kLastFormat = 9;  // formats are small numbers; FormatExtension knows which
-  for (int format = 1; format <= kLastFormat; ++format) {
-    const char* ext = FormatExtension(format);
-    if (ext == nullptr) continue;
-    known += (known.empty() ? "" : ", ") + std::string(ext);
-    if (extension == ext) named = format;
-  }
-  if (named == 0) {
+  const std::string extension = dot == std::string::npos || (slash != std::string::npos && dot < slash)
+                                    ? std::string()
+                                    : output.substr(dot);
+  const OutputFormat* format = OutputFormatOfExtension(extension);
+  if (format == nullptr) {
+    std::string known;
+    for (const OutputFormat& f : OutputFormats()) known += (known.empty() ? "" : ", ") + std::string(f.extension);
     return "The output " + output + " does not say its format: end its name in one of " + known;
   }
+  const int named = format->code;
   const bool format_given = state.args.size() >= 2;
-  if (format_given && state.settings.output_format != 0 && state.settings.output_format != named) {
+  if (format_given && state.settings.output_format != kFormatAsk && state.settings.output_format != named) {
     return "The output " + output + " is named for format " + std::to_string(named) + ", not the " +
            std::to_string(state.settings.output_format) + " asked for";
   }
@@ -176,29 +189,29 @@ std::optional<RenderOutcome> Run(const std::vector<std::string>& args, RunEnv& e
   state.header = header.header;
 
   state.output_base = pattern_path;
-  switch (CheckExtension(state.output_base)) {
-    case ExtensionCheck::kAccepted:
-      break;
-    case ExtensionCheck::kRejectedOnConsole:
+  const ExtensionCheck extension = CheckExtension(state.output_base);
+  if (extension != ExtensionCheck::kAccepted) {
+    // The log has said it since before the screen did; it ends here.
+    const bool on_console = extension == ExtensionCheck::kRejectedOnConsole;
+    if (on_console) {
       screen.ClearStatusArea();
       screen.WriteAlways(std::string("\n") + kNotKtb);
-      [[fallthrough]];
-    case ExtensionCheck::kRejectedInLog:
-      log << '\n' << kNotKtb;
-      log.close();
-      ShowUsage(screen, env.input, env.program_name);
-      return std::nullopt;
+    }
+    log << '\n' << kNotKtb;
+    log.close();
+    ShowUsage(screen, env.input, env.program_name, {kNotKtb, on_console});
+    return std::nullopt;
   }
 
-  const bool has_drum_type = state.args.size() == 3;
+  const bool has_drum_type = state.args.size() == kMostArguments;
   if (!ReadConfigFile(state.program_dir + kConfigFileName, state.header.new_layout, has_drum_type,
                       state.settings, log, screen)) {
-    ShowUsage(screen, env.input, env.program_name);
+    StopAtUsage({kConfigOpenError, /*on_console=*/true}, log, env);
     return std::nullopt;
   }
   ApplyOverrides(state.args, state.settings, log);
-  if (state.args.size() > 3 || state.settings.drum_type_error) {
-    ShowUsage(screen, env.input, env.program_name);
+  if (const std::string problem = ArgumentProblem(state); !problem.empty()) {
+    StopAtUsage({problem, /*on_console=*/false}, log, env);
     return std::nullopt;
   }
   RenderOptions render_options = env.render_options;

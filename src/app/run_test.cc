@@ -179,5 +179,56 @@ TEST_F(RunTest, TerminalShowsTheGridOnACleanScreenAndTheMessageInTheStatusArea) 
   EXPECT_TRUE(model.errors().empty());
 }
 
+// Every stop at the usage screen on a terminal: the usage as always, the
+// reason a blank row under it, and the reason in the log.
+TEST_F(RunTest, TerminalUsageKeepsTheReasonOnScreenAndInTheLog) {
+  KtbBuilder::OldLayout().Sample(0, "A").Hits(0, {10}).WriteTo(dir_ + "song.ktb");
+  KtbBuilder::OldLayout().Sample(0, "A").Hits(0, {10}).WriteTo(dir_ + "song.tb");
+  KtbBuilder::OldLayout().Sample(0, "A").Hits(0, {10}).WriteTo(dir_ + "songktb");
+  struct Case {
+    std::vector<std::string> args;
+    bool config;
+    std::string reason;  // "" for none
+  };
+  const Case cases[] = {
+      {{"@"}, false, "Error opening config file"},
+      {{dir_ + "song.tb"}, true, "Not a .KTB FILE"},
+      {{dir_ + "songktb"}, true, "Not a .KTB FILE"},
+      {{"@", "1", "5"}, true, "Drumtype \"5\" is neither 0 (360) nor 1 (PS2/PS3)"},
+      {{"@", "1", "0", "x"}, true, "Too many arguments: 4 given, at most 3 (<KTB File> <format> <drumtype>)"},
+      {{}, true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.empty() ? "no arguments" : c.args.back());
+    std::filesystem::remove(dir_ + "tamboro.cfg");
+    std::filesystem::remove(dir_ + "ktblog.txt");
+    if (c.config) WriteConfig("0", kTenBalances, "=0\n=0\n");
+    std::vector<std::string> args = c.args;
+    for (auto& arg : args) {
+      if (arg == "@") arg = dir_ + "song.ktb";
+    }
+    ScreenModel model;
+    Screen screen(model, true);
+    std::istringstream input("\n");
+    RunEnv env{screen, input, clock_, dir_, [](RenderJob&, std::ostream&) { return RenderOutcome{}; }};
+    EXPECT_FALSE(tamboro::Run(args, env).has_value());
+
+    EXPECT_EQ(model.Text(1, 1, 14), "TAMBORO v.97a ");
+    EXPECT_EQ(model.Text(1, 15, 22), "<Press Enter to exit> ");
+    EXPECT_TRUE(model.RowBlank(16));
+    EXPECT_EQ(model.Row(17), c.reason + std::string(80 - c.reason.size(), ' '));
+    for (int row = 18; row <= ScreenModel::kRows; ++row) EXPECT_TRUE(model.RowBlank(row)) << row;
+    EXPECT_TRUE(model.errors().empty());
+
+    std::ifstream file(dir_ + "ktblog.txt");
+    std::stringstream log;
+    log << file.rdbuf();
+    if (c.reason.empty()) continue;
+    std::string text = log.str();
+    if (text.ends_with('\n')) text.pop_back();
+    EXPECT_TRUE(text.ends_with("\n" + c.reason)) << text;
+  }
+}
+
 }  // namespace
 }  // namespace tamboro

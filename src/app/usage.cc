@@ -2,11 +2,21 @@
 
 #include <istream>
 #include <string>
+#include <string_view>
 
 #include "console/screen.h"
 #include "console/version.h"
 
 namespace tamboro {
+namespace {
+
+// The usage fills rows 1 to 15 and ends with this prompt; the reason sits a
+// blank row below it.
+constexpr char kPrompt[] = "<Press Enter to exit>";
+constexpr int kPromptRow = 15;
+constexpr int kReasonRow = kPromptRow + 2;
+
+}  // namespace
 
 void WaitForEnter(Screen& screen, std::istream& input) {
   screen.Flush();
@@ -14,7 +24,7 @@ void WaitForEnter(Screen& screen, std::istream& input) {
   if (input.peek() == '\n') input.get();
 }
 
-void ShowUsage(Screen& screen, std::istream& input, const std::string& program) {
+void ShowUsage(Screen& screen, std::istream& input, const std::string& program, const UsageReason& reason) {
   screen.ClearScreen();
   screen.MoveTo(1, 1);
   screen.WriteAlways(std::string("TAMBORO v") + kVersionText +
@@ -31,8 +41,18 @@ void ShowUsage(Screen& screen, std::istream& input, const std::string& program) 
       "    tamboro.cfg and the settings will be loaded\n"
       "Example:  " + program + " myktb.ktb 2 1\n"
       "   Will output a wav file for the PS3.  Setting Drumtype is only necessary for\n"
-      " KTBs created with Thumpbox 1.19 and below\n"
-      "<Press Enter to exit>");
+      " KTBs created with Thumpbox 1.19 and below\n" +
+      kPrompt);
+  if (!reason.text.empty()) {
+    if (screen.terminal() && !screen.quiet()) {
+      // The clearing took whatever the run had said; the prompt keeps the cursor.
+      screen.MoveTo(1, kReasonRow);
+      screen.WriteStatusLine(reason.text);
+      screen.MoveTo(static_cast<int>(std::string_view(kPrompt).size()) + 1, kPromptRow);
+    } else if (!reason.on_console) {
+      screen.WriteAlways("\n" + reason.text + "\n");
+    }
+  }
   WaitForEnter(screen, input);
 }
 

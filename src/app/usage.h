@@ -11,8 +11,19 @@ class Screen;
 // takes it only when it is the line end; on a console that is a wait for Enter.
 void WaitForEnter(Screen& screen, std::istream& input);
 
+// Why a run stopped at the usage screen; empty when nothing went wrong (the
+// run without arguments).
+struct UsageReason {
+  std::string text;
+  // The plain console's last line already, right above the usage.
+  bool on_console = false;
+};
+
 // Clears the screen, shows how to call the program (by the name it was
-// called by), then WaitForEnter.
-void ShowUsage(Screen& screen, std::istream& input, const std::string& program = "tamboro");
+// called by) and the reason under it, then WaitForEnter. A terminal shows
+// the reason below the usage, the cursor back behind its last line; plain
+// lines add it after the usage unless it stands right above it.
+void ShowUsage(Screen& screen, std::istream& input, const std::string& program = "tamboro",
+               const UsageReason& reason = {});
 
 }  // namespace tamboro

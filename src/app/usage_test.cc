@@ -57,6 +57,59 @@ TEST(UsageTest, PlainConsoleGetsTheSameLinesOnANewLine) {
   EXPECT_EQ(model.raw(), std::string("Error opening config file\n") + kUsage);
 }
 
+// The clearing takes the message the run had shown; the reason comes back
+// a blank row under the usage, cut to the width like every status line,
+// and the cursor stays behind the prompt.
+TEST(UsageTest, TerminalShowsTheReasonUnderTheUsage) {
+  const std::string long_reason = "Too many arguments: " + std::string(100, 'x');
+  for (const std::string& reason : {std::string("Error opening config file"), long_reason}) {
+    ScreenModel model;
+    Screen screen(model, true);
+    screen.MoveTo(1, 18);
+    screen.Write("Error opening config file");
+    std::istringstream input("\n");
+    ShowUsage(screen, input, "tamboro", {reason, /*on_console=*/true});
+
+    std::istringstream lines(kUsage);
+    std::string line;
+    for (int row = 1; std::getline(lines, line); ++row) {
+      EXPECT_EQ(model.Text(1, row, 80), line + std::string(80 - line.size(), ' ')) << row;
+    }
+    EXPECT_TRUE(model.RowBlank(16));
+    if (reason.size() < 80) {
+      EXPECT_EQ(model.Row(17), reason + std::string(80 - reason.size(), ' '));
+    } else {
+      // 78 characters and the ellipsis (the model shows its first byte).
+      EXPECT_EQ(model.Row(17), reason.substr(0, 78) + "\xE2 ");
+    }
+    for (int row = 18; row <= 24; ++row) EXPECT_TRUE(model.RowBlank(row)) << row;
+    EXPECT_EQ(model.cursor_row(), 15);
+    EXPECT_EQ(model.cursor_column(), 22);
+    EXPECT_TRUE(model.errors().empty());
+  }
+}
+
+// Plain lines (and a quiet run's): the reason follows the usage, unless it
+// is the line right above it already.
+TEST(UsageTest, PlainConsoleAddsTheReasonOnce) {
+  const std::string reason = "Not a .KTB FILE";
+  struct Case {
+    bool quiet;
+    bool on_console;
+    std::string expected;
+  };
+  for (const Case& c : {Case{false, true, "\n" + reason + "\n" + kUsage},
+                        Case{false, false, kUsage + ("\n" + reason + "\n")},
+                        Case{true, false, kUsage + ("\n" + reason + "\n")}}) {
+    ScreenModel model;
+    Screen screen = c.quiet ? Screen::Quiet(model) : Screen(model, false);
+    if (c.on_console) screen.WriteAlways("\n" + reason);
+    std::istringstream input;
+    ShowUsage(screen, input, "tamboro", {reason, c.on_console});
+    EXPECT_EQ(model.raw(), c.expected) << c.quiet << c.on_console;
+  }
+}
+
 TEST(WaitForEnterTest, TakesOnlyALineEnd) {
   ScreenModel model;
   Screen screen(model, false);

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "audio/audio_encoding.h"
@@ -24,13 +26,30 @@ struct SndfileCloser {
 };
 using SndfileHandle = std::unique_ptr<SNDFILE, SndfileCloser>;
 
-const char* TypeName(CompressedFileType type) {
-  return type == CompressedFileType::kFlac ? "FLAC" : "Ogg Vorbis";
-}
+// What libsndfile is asked for, a row per type.
+struct SndfileType {
+  CompressedFileType type;
+  std::string_view extension;  // lower case, without the dot
+  const char* name;            // in messages
+  const char* codec;           // in messages about the codec's settings
+  int format;                  // libsndfile's major format and subtype
+  bool codes_floats;           // the codec takes floats, not 16-bit samples
+  std::optional<double> quality;  // the codec's VBR quality, where it has one
+};
 
-int SndfileFormat(CompressedFileType type) {
-  return type == CompressedFileType::kFlac ? SF_FORMAT_FLAC | SF_FORMAT_PCM_16
-                                           : SF_FORMAT_OGG | SF_FORMAT_VORBIS;
+constexpr SndfileType kSndfileTypes[] = {
+    {CompressedFileType::kFlac, "flac", "FLAC", "FLAC", SF_FORMAT_FLAC | SF_FORMAT_PCM_16,
+     /*codes_floats=*/false, std::nullopt},
+    {CompressedFileType::kOggVorbis, "ogg", "Ogg Vorbis", "Vorbis", SF_FORMAT_OGG | SF_FORMAT_VORBIS,
+     /*codes_floats=*/true, kVorbisQuality},
+};
+
+const SndfileType& RowOf(CompressedFileType type) {
+  for (const SndfileType& row : kSndfileTypes) {
+    if (row.type == type) return row;
+  }
+  // Every enumerator has a row; the table's test writes each.
+  std::abort();
 }
 
 }  // namespace
@@ -40,13 +59,11 @@ bool CompressedFileTypeOf(const std::string& path, CompressedFileType* type) {
   if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return false;
   std::string ext = path.substr(dot + 1);
   for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (ext == "flac") {
-    *type = CompressedFileType::kFlac;
-    return true;
-  }
-  if (ext == "ogg") {
-    *type = CompressedFileType::kOggVorbis;
-    return true;
+  for (const SndfileType& row : kSndfileTypes) {
+    if (ext == row.extension) {
+      *type = row.type;
+      return true;
+    }
   }
   return false;
 }
@@ -57,12 +74,13 @@ bool WriteCompressedAudioFile(const std::string& path, const Clip& clip, Compres
     *error = "cannot write \"" + path + "\": " + why;
     return false;
   };
+  const SndfileType& row = RowOf(type);
   SF_INFO info{};
   info.samplerate = clip.rate();
   info.channels = clip.channels();
-  info.format = SndfileFormat(type);
+  info.format = row.format;
   if (!sf_format_check(&info)) {
-    return fail(std::string("a ") + TypeName(type) + " file cannot hold " + std::to_string(clip.channels()) +
+    return fail(std::string("a ") + row.name + " file cannot hold " + std::to_string(clip.channels()) +
                 " channels at " + std::to_string(clip.rate()) + " Hz");
   }
   std::optional<OutputFile> out = OutputFile::Create(path, error);
@@ -70,10 +88,10 @@ bool WriteCompressedAudioFile(const std::string& path, const Clip& clip, Compres
   // Declared after `out`, so it is closed before the temporary file goes.
   SndfileHandle file(sf_open_fd(out->fd(), SFM_WRITE, &info, /*close_desc=*/SF_FALSE));
   if (!file) return fail(sf_strerror(nullptr));
-  if (type == CompressedFileType::kOggVorbis) {
-    double quality = kVorbisQuality;
+  if (row.quality) {
+    double quality = *row.quality;
     if (sf_command(file.get(), SFC_SET_VBR_ENCODING_QUALITY, &quality, sizeof quality) != SF_TRUE) {
-      return fail("the Vorbis quality could not be set: " + std::string(sf_strerror(file.get())));
+      return fail(std::string("the ") + row.codec + " quality could not be set: " + sf_strerror(file.get()));
     }
   }
 
@@ -90,10 +108,10 @@ bool WriteCompressedAudioFile(const std::string& path, const Clip& clip, Compres
     clip.Render(frame, n, floats.data());
     clipped_total += QuantiseTo16(floats.data(), samples, pcm.data());
     sf_count_t written = 0;
-    if (type == CompressedFileType::kFlac) {
+    if (!row.codes_floats) {
       written = sf_writef_short(file.get(), pcm.data(), n);
     } else {
-      // Vorbis codes floats: the 16-bit values go back to that scale, so the
+      // A codec of floats: the 16-bit values go back to that scale, so the
       // file sounds as the WAV would.
       std::transform(pcm.begin(), pcm.begin() + samples, floats.begin(),
                      [](int16_t s) { return static_cast<float>(s) / kSixteenBitScale; });

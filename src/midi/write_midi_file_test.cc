@@ -12,14 +12,14 @@
 #include <sstream>
 
 #include "midi/midi_timing.h"
+#include "support/missing_tool.h"
+#include "support/require_tool.h"
 #include "support/sound_files.h"
 
 namespace tamboro {
 namespace {
 
-// Debian's interpreter: python3-mido is installed for it, whatever other
-// python3 comes first on the PATH.
-constexpr char kPython[] = "/usr/bin/python3";
+using testing::kPython;
 constexpr char kMidiDump[] = TAMBORO_SOURCE_DIR "/tests/support/midi_dump.py";
 
 struct Ran {
@@ -37,20 +37,6 @@ Ran Shell(const std::string& command) {
   while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) ran.out.append(buffer, n);
   ran.status = ::pclose(pipe);
   return ran;
-}
-
-// A missing tool fails the test, naming the package that brings it.
-::testing::AssertionResult HasMido() {
-  if (::access(kPython, X_OK) != 0) {
-    return ::testing::AssertionFailure() << kPython << " is missing: install python3 and python3-mido";
-  }
-  const Ran ran = Shell(std::string(kPython) + " -c 'import mido'");
-  if (ran.status != 0) {
-    return ::testing::AssertionFailure()
-           << "python3-mido is not installed (apt-get install python3-mido, or tools/prepare): "
-           << ran.out;
-  }
-  return ::testing::AssertionSuccess();
 }
 
 struct ReadNote {
@@ -77,7 +63,7 @@ std::string Field(const std::string& line, const std::string& key) {
 }
 
 ::testing::AssertionResult ReadWithMido(const std::string& path, MidoView* view) {
-  ::testing::AssertionResult mido = HasMido();
+  ::testing::AssertionResult mido = testing::RequirePythonModule("mido", "python3-mido");
   if (!mido) return mido;
   const Ran ran = Shell(std::string(kPython) + " '" + kMidiDump + "' '" + path + "'");
   if (ran.status != 0) return ::testing::AssertionFailure() << "mido cannot read the file: " << ran.out;
@@ -274,7 +260,6 @@ TEST_F(WriteMidiFileTest, AFileIsWrittenWholeOrNotAtAll) {
   EXPECT_NE(error.find(nowhere), std::string::npos) << error;
 }
 
-constexpr char kFluidsynth[] = "/usr/bin/fluidsynth";
 constexpr char kSoundFont[] = "/usr/share/sounds/sf2/FluidR3_GM.sf2";
 constexpr int kRate = 44100;
 
@@ -314,10 +299,8 @@ std::vector<double> Onsets(const testing::Pcm16& sound) {
 
 // The file played by a General MIDI synthesiser sounds where the hits are.
 TEST_F(WriteMidiFileTest, FluidsynthPlaysTheHitsWhereTheyWereRecorded) {
-  ASSERT_EQ(::access(kFluidsynth, X_OK), 0)
-      << "fluidsynth is not installed (apt-get install fluidsynth, or tools/prepare)";
-  ASSERT_EQ(::access(kSoundFont, R_OK), 0)
-      << kSoundFont << " is missing (apt-get install fluid-soundfont-gm, or tools/prepare)";
+  ASSERT_TRUE(testing::RequireTool("fluidsynth", "fluidsynth"));
+  ASSERT_TRUE(testing::RequireFile(kSoundFont, "fluid-soundfont-gm"));
   header_ = PatternHeader{false, kOldLayoutDrums, 0, 0};
   SetSample(1, false, "kick.wav");
   SetSample(2, false, "snare.wav");
@@ -337,7 +320,7 @@ TEST_F(WriteMidiFileTest, FluidsynthPlaysTheHitsWhereTheyWereRecorded) {
   options.bpm = 113;
   ASSERT_TRUE(WriteMidiFile(header_, body_, options, mid, nullptr, &error)) << error;
 
-  const Ran ran = Shell(std::string(kFluidsynth) + " -ni -F '" + wav + "' -r " + std::to_string(kRate) +
+  const Ran ran = Shell("fluidsynth -ni -F '" + wav + "' -r " + std::to_string(kRate) +
                         " '" + kSoundFont + "' '" + mid + "'");
   ASSERT_EQ(ran.status, 0) << ran.out;
   const testing::Pcm16 sound = testing::ReadPcm16(wav);

@@ -18,6 +18,7 @@
 #include "support/bytes_work_dir.h"
 #include "support/captured_text.h"
 #include "support/file_size_limit.h"
+#include "support/mpg123_decoder.h"
 #include "support/sound_files.h"
 #include "output/lame_bladeenc.h"
 
@@ -51,9 +52,12 @@ struct Decoded {
 };
 
 Decoded DecodeMp3(const std::string& mp3, const std::string& wav) {
-  const std::string command = "mpg123 -q -w '" + wav + "' '" + mp3 + "' 2>/dev/null";
   Decoded d;
-  if (std::system(command.c_str()) != 0) return d;
+  std::string error;
+  if (!testing::DecodeWithMpg123(mp3, wav, &error)) {
+    ADD_FAILURE() << error;
+    return d;
+  }
   SF_INFO info{};
   SNDFILE* f = sf_open(wav.c_str(), SFM_READ, &info);
   if (f == nullptr) return d;

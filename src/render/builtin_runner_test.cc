@@ -17,6 +17,7 @@
 #include "render/working_files.h"
 #include "support/command_text.h"
 #include "support/sound_files.h"
+#include "support/require_tool.h"
 #include "support/sox_process_runner.h"
 
 namespace tamboro {
@@ -66,6 +67,7 @@ struct Case {
 class RunnerVersusSoxTest : public ::testing::TestWithParam<Case> {};
 
 TEST_P(RunnerVersusSoxTest, SameSamples) {
+  ASSERT_TRUE(testing::RequireTool("sox", "sox"));
   const Case& c = GetParam();
   TempDir ours_dir, sox_dir;
   WriteInputs(ours_dir.path());

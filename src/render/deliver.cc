@@ -18,25 +18,13 @@
 
 namespace tamboro {
 
-const char* FormatExtension(int format) {
-  switch (format) {
-    case kFormatMp3: return ".mp3";
-    case kFormatWav: return ".wav";
-    case kFormatAiff: return ".aiff";
-    case kFormatFlac: return ".flac";
-    case kFormatOggVorbis: return ".ogg";
-    default: return nullptr;
-  }
-}
-
 namespace {
 
 // The mix converted to the output's type, as the sound tool's line says;
 // on failure the reason.
-bool Convert(int format, const std::string& mix, const std::string& output, CommandRunner& runner,
-             int64_t* clipped, std::string* reason) {
-  // The AIFF line has always had three blanks between its names.
-  const std::string gap = format == kFormatAiff ? "   " : " ";
+bool Convert(const OutputFormat& format, const std::string& mix, const std::string& output,
+             CommandRunner& runner, int64_t* clipped, std::string* reason) {
+  const std::string gap(format.conversion_gap);
   SoundRun run;
   run.inputs.push_back({mix, std::nullopt});
   run.output = output;
@@ -61,7 +49,7 @@ DeliveryResult DeliverOutput(DeliveryRequest& request, RenderEnv& env,
   env.screen.ClearScreen();
   int format = request.output_format;
   // A quiet run asks nothing: it takes the menu's default.
-  if (format == kFormatAsk) format = env.screen.quiet() ? kFormatMp3 : AskOutputFormat(env.screen, env.input);
+  if (format == kFormatAsk) format = env.screen.quiet() ? kDefaultFormat : AskOutputFormat(env.screen, env.input);
 
   const std::string mix = MixFile(request.program_dir);
   const bool mix_made = request.mix_made;
@@ -72,21 +60,21 @@ DeliveryResult DeliverOutput(DeliveryRequest& request, RenderEnv& env,
     if (env.work_dir.ReadClip(mix, &sound, &ignored)) result.mix_samples = sound.frames() * sound.channels();
   }
   result.format = format;
-  const char* extension = FormatExtension(format);
+  const OutputFormat* row = FindOutputFormat(format);
   bool delivered = false;
   std::string reason;
   // The output's name: given whole, or the base with its suffix (added
   // above) and the format's extension.
   const auto name_output = [&] {
-    request.output_base = request.exact_output.empty() ? request.output_base + extension
+    request.output_base = request.exact_output.empty() ? request.output_base + std::string(row->extension)
                                                        : request.exact_output;
   };
-  if (extension == nullptr) {
+  if (row == nullptr) {
     reason = "unknown output format " + std::to_string(format);
   } else if (!mix_made) {
     name_output();
     reason = "the mix " + mix + " was not made";
-  } else if (format == kFormatMp3) {
+  } else if (row->route == OutputRoute::kMp3Encoder) {
     name_output();
     env.screen.Flush();  // the encoder prints on its own
     Mp3Result encoded = env.encoder.Encode(mix, request.output_base, request.stereo);
@@ -100,7 +88,7 @@ DeliveryResult DeliverOutput(DeliveryRequest& request, RenderEnv& env,
   } else {
     name_output();
     int64_t clipped = 0;
-    delivered = Convert(format, mix, request.output_base, env.runner, &clipped, &reason);
+    delivered = Convert(*row, mix, request.output_base, env.runner, &clipped, &reason);
     if (delivered) result.files.push_back({request.output_base, clipped});
   }
 

@@ -38,10 +38,6 @@ struct [[nodiscard]] DeliveryResult {
   std::string output;              // the output's name
 };
 
-// The extension of an output format (".mp3", ".wav", ".aiff"), or null for
-// a number that is no format.
-const char* FormatExtension(int format);
-
 // Work that follows the output's making but belongs before the closing
 // lines (the stems): it may add files and warnings of its own.
 using BeforeClosing = std::function<void(DeliveryResult& result)>;

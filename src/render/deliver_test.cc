@@ -8,6 +8,8 @@
 #include <set>
 #include <sstream>
 
+#include "audio/clip.h"
+#include "audio/disk_work_dir.h"
 #include "audio/work_dir.h"
 #include "console/console_writer.h"
 #include "console/screen.h"
@@ -17,7 +19,9 @@
 #include "support/captured_text.h"
 #include "support/command_text.h"
 #include "support/recording_runner.h"
+#include "settings/output_format.h"
 #include "support/screen_model.h"
+#include "support/sound_files.h"
 
 namespace tamboro {
 namespace {
@@ -347,6 +351,26 @@ TEST_F(DeliverTest, QuoteInTheOutputNameIsCarriedAsIs) {
   ASSERT_EQ(result.files.size(), 1u);
   EXPECT_EQ(result.files[0].path, output);
   EXPECT_TRUE(work_dir.persisted.empty());
+}
+
+// A conversion names its output's type by the extension alone, as the sound
+// tool's line does: the engine must write every conversion format of the
+// table from that (a row without an encoder behind it fails here).
+TEST(DeliverFormatsTest, TheEngineWritesEveryConversionFormat) {
+  testing::TempDir dir;
+  ASSERT_TRUE(testing::WritePcm16(dir.path() + "mix.wav", testing::TestSignal(44100, 2, 4410, 1)));
+  DiskWorkDir disk;
+  Clip mix;
+  std::string error;
+  ASSERT_TRUE(disk.ReadClip(dir.path() + "mix.wav", &mix, &error)) << error;
+  for (const OutputFormat& format : OutputFormats()) {
+    if (format.route != OutputRoute::kConversion) continue;
+    const std::string path = dir.path() + "out" + std::string(format.extension);
+    EXPECT_TRUE(disk.WriteClip(path, mix, nullptr, &error)) << format.word << ": " << error;
+    Clip back;
+    EXPECT_TRUE(disk.ReadClip(path, &back, &error)) << format.word << ": " << error;
+    EXPECT_EQ(back.frames(), mix.frames()) << format.word;
+  }
 }
 
 }  // namespace

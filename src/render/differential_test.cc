@@ -44,6 +44,7 @@
 #include "render/working_files.h"
 #include "render/stage_test_env.h"
 #include "support/sound_files.h"
+#include "support/require_tool.h"
 #include "support/sox_process_runner.h"
 
 namespace tamboro {
@@ -279,6 +280,7 @@ std::set<int64_t> ResampledOnsets(const Pattern& p) {
 class DifferentialTest : public ::testing::TestWithParam<uint32_t> {};
 
 TEST_P(DifferentialTest, BuiltinRunnerMatchesTheSoundTool) {
+  ASSERT_TRUE(testing::RequireTool("sox", "sox"));
   const Pattern p = MakePattern(GetParam());
   SCOPED_TRACE(p.description);
 

@@ -12,19 +12,17 @@ namespace tamboro {
 int AskOutputFormat(Screen& screen, std::istream& input) {
   screen.ClearScreen();
   screen.MoveTo(1, 1);
-  screen.Write(std::string("TAMBORO v") + kVersionText +
-               "  Conversion Tool for Orvaldis Thumpbox\n"
-      " The time has come to pick a file format:\n"
-      "  1. MP3(Default)\n"
-      "  2. wav\n"
-      "  3. AIFF\n"
-      "  4. FLAC\n"
-      "  5. Ogg Vorbis\n"
-      " Please Make a selection: ");
+  std::string menu = std::string("TAMBORO v") + kVersionText +
+                     "  Conversion Tool for Orvaldis Thumpbox\n"
+                     " The time has come to pick a file format:\n";
+  for (const OutputFormat& format : OutputFormats()) {
+    menu += "  " + std::to_string(format.code) + ". " + std::string(format.menu_label) + "\n";
+  }
+  screen.Write(menu + " Please Make a selection: ");
   screen.Flush();
   int answer = 0;
-  if (input >> answer && answer >= kFormatWav && answer <= kFormatOggVorbis) return answer;
-  return kFormatMp3;
+  if (input >> answer && FindOutputFormat(answer) != nullptr) return answer;
+  return kDefaultFormat;
 }
 
 }  // namespace tamboro

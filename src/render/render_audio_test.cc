@@ -26,6 +26,7 @@
 #include "render/render_pattern.h"
 #include "render/working_files.h"
 #include "render/stage_test_env.h"
+#include "support/require_tool.h"
 #include "support/sox_process_runner.h"
 
 namespace tamboro {
@@ -410,6 +411,7 @@ Pattern ReverbStereo() {
 }
 
 TEST_F(RenderAudioTest, TheSoundToolMakesTheSameMix) {
+  ASSERT_TRUE(testing::RequireTool("sox", "sox"));
   const struct {
     const char* name;
     Pattern (*make)();

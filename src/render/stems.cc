@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <ostream>
 
 #include "audio/work_dir.h"
@@ -15,12 +14,11 @@
 #include "render/mixdown.h"
 #include "render/render_pattern.h"
 #include "render/status.h"
+#include "settings/output_format.h"
 #include "render/working_files.h"
 
 namespace tamboro {
 namespace {
-
-constexpr int kMp3Format = 1;
 
 void Remove(RenderEnv& env, const std::string& path) {
   const CommandResult removed = env.runner.Run(DeleteCommand(path));
@@ -48,14 +46,13 @@ CommandResult ScaleInto(RenderEnv& env, const std::string& track, const std::str
 }  // namespace
 
 std::string StemName(const std::string& output, int drum, const std::string& sample,
-                     const char* extension) {
+                     std::string_view extension) {
   std::string base = output;
-  const size_t ext = std::strlen(extension);
-  if (base.size() > ext && base.compare(base.size() - ext, ext, extension) == 0) base.resize(base.size() - ext);
+  if (base.size() > extension.size() && base.ends_with(extension)) base.resize(base.size() - extension.size());
   char number[8];
   std::snprintf(number, sizeof number, "%02d", drum);
   const std::string title = SampleTitle(sample);
-  return base + "_drum" + number + "_" + (title.empty() ? "drum" : title) + extension;
+  return base + "_drum" + number + "_" + (title.empty() ? "drum" : title) + std::string(extension);
 }
 
 std::vector<WrittenFile> DeliverStems(const RenderJob& job, RenderEnv& env,
@@ -63,7 +60,8 @@ std::vector<WrittenFile> DeliverStems(const RenderJob& job, RenderEnv& env,
                                       std::optional<double> scale_db) {
   std::vector<WrittenFile> made;
   const std::string& dir = job.program_dir;
-  const char* extension = FormatExtension(format);
+  const OutputFormat* row = FindOutputFormat(format);
+  if (row == nullptr) return made;  // delivery said why there is no output
   const int drums = std::clamp(job.header.drum_count, 0, kMaxDrums);
   for (int drum = 1; drum <= drums; ++drum) {
     const std::string track = TrackWavFile(dir, drum - 1);
@@ -76,10 +74,10 @@ std::vector<WrittenFile> DeliverStems(const RenderJob& job, RenderEnv& env,
       continue;
     }
     const std::string& sample = job.body.samples[SampleSlot(job.header.new_layout, drum, false)];
-    const std::string name = StemName(output, drum, sample, extension);
+    const std::string name = StemName(output, drum, sample, row->extension);
     std::string failure;
     int64_t clipped = 0;
-    if (format == kMp3Format) {
+    if (row->route == OutputRoute::kMp3Encoder) {
       const std::string wav = StemFile(dir, drum - 1);
       const CommandResult scaled = ScaleInto(env, track, wav, scale_db);
       if (!scaled.ok) {

@@ -9,6 +9,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "render/deliver.h"
@@ -21,7 +22,7 @@ struct RenderEnv;
 // The stem's name: the output without its extension, "_drum" and the drum's
 // two digits, "_" and the sample's name without folder and extension.
 std::string StemName(const std::string& output, int drum, const std::string& sample,
-                     const char* extension);
+                     std::string_view extension);
 
 // Writes the stems of the drums whose track WAVs the mixdown kept, then
 // removes those working files. Each stem is written whole or not at all;

@@ -129,15 +129,19 @@ void ApplyKitMap(int kit, bool new_layout, bool has_drum_type_argument, Settings
   for (int i = 0; i < 5; ++i) settings.pan_map[i].channel = channels[i];
 }
 
-const char* FormatLine(int format) {
-  switch (format) {
-    case kFormatMp3: return "Format MP3";
-    case kFormatWav: return "Format WAV";
-    case kFormatAiff: return "Format AIFF";
-    case kFormatFlac: return "Format FLAC";
-    case kFormatOggVorbis: return "Format Ogg Vorbis";
-    default: return "Format User Select";
+std::string FormatLine(int format) {
+  const OutputFormat* row = FindOutputFormat(format);
+  return row ? "Format " + std::string(row->name) : "Format User Select";
+}
+
+// The digits the format setting takes: asking, and each format's code (the
+// file gives one character).
+std::string FormatDigits() {
+  std::string digits(1, static_cast<char>('0' + kFormatAsk));
+  for (const OutputFormat& format : OutputFormats()) {
+    if (format.code >= 0 && format.code <= 9) digits += static_cast<char>('0' + format.code);
   }
+  return digits;
 }
 
 // Streams the file: the searches may pass over all of it, however long.
@@ -148,7 +152,7 @@ void ReadConfig(std::streambuf& in, bool new_layout, bool has_drum_type_argument
   if (int kit = ReadDigitSetting(cursor, "10"); kit >= 0) {
     ApplyKitMap(kit, new_layout, has_drum_type_argument, settings, screen);
   }
-  if (int format = ReadDigitSetting(cursor, "102345"); format >= 0) {
+  if (int format = ReadDigitSetting(cursor, FormatDigits()); format >= 0) {
     settings.output_format = format;
     log << "\n" << FormatLine(format) << "\n" << std::flush;
   }
@@ -182,7 +186,7 @@ bool ReadConfigFile(const std::string& path, bool new_layout, bool has_drum_type
   if (std::filesystem::is_regular_file(path, ec)) file.open(path, std::ios::binary);
   if (!file.is_open()) {
     screen.ClearStatusArea();
-    screen.WriteAlways("Error opening config file");
+    screen.WriteAlways(kConfigOpenError);
     return false;
   }
   screen.ClearStatusArea();

@@ -15,9 +15,10 @@ class Screen;
 
 // Its name in the home folder.
 inline constexpr char kConfigFileName[] = "tamboro.cfg";
+inline constexpr char kConfigOpenError[] = "Error opening config file";
 
-// False when the path is not a regular file or cannot be opened; "Error
-// opening config file" is then on the console and nothing in the log.
+// False when the path is not a regular file or cannot be opened;
+// kConfigOpenError is then on the console and nothing in the log.
 // has_drum_type_argument: the command line names the kit, so the file's kit
 // map leaves the pan channels alone.
 bool ReadConfigFile(const std::string& path, bool new_layout, bool has_drum_type_argument, Settings& settings,

@@ -18,7 +18,8 @@ PanMap StartPanMap();
 
 struct Settings {
   uint8_t kit_type = 0;       // the kit map
-  int output_format = 0;      // a number of output_format.h; any integer from the command line
+  int output_format = 0;      // kFormatAsk or a code of output_format.h's table;
+                              // any integer from the command line
   uint8_t stereo = 0;
   uint8_t reverse = 0;
   uint8_t reverb = 0;

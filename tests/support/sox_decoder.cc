@@ -1,15 +1,14 @@
 #include "support/sox_decoder.h"
 
+#include "support/missing_tool.h"
 #include "support/run_program.h"
 
 namespace tamboro::testing {
 
 bool DecodeWithSox(const std::string& path, Pcm16* sound, std::string* error) {
+  *error = MissingTool("sox", "sox");
+  if (!error->empty()) return false;
   const std::string sox = FindOnPath("sox");
-  if (sox.empty()) {
-    *error = "the sox program is missing: install the Debian package sox (tools/prepare does)";
-    return false;
-  }
   TempDir dir;
   const std::string wav = dir.path() + "decoded.wav";
   // -D: no dither, so the samples are the file's own.

@@ -9,6 +9,7 @@
 #include "audio/time_text.h"
 #include "platform/sample_path.h"
 #include "support/command_text.h"
+#include "support/missing_tool.h"
 #include "support/run_program.h"
 
 namespace tamboro::testing {
@@ -35,6 +36,8 @@ std::string Number(double v) {
 }
 
 }  // namespace
+
+SoxProcessRunner::SoxProcessRunner() : sox_(FindOnPath("sox")) {}
 
 bool SoxProcessRunner::SoxArguments(const std::string& line, std::vector<std::string>* args,
                                     std::string* temp_output, std::string* error) const {
@@ -113,6 +116,7 @@ CommandResult SoxProcessRunner::Run(const Command& command_to_run) {
   if (!SoxArguments(line, &args, &temp, &error)) {
     return CommandResult::Failure(error + " (line: " + line + ")");
   }
+  if (sox_.empty()) return CommandResult::Failure(MissingTool("sox", "sox") + " (line: " + line + ")");
   args.insert(args.begin(), sox_);
   if (!RunProgram(args, &error)) {
     if (!temp.empty()) fs::remove(temp, ec);

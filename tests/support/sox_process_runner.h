@@ -1,6 +1,6 @@
 #pragma once
 // The reference CommandRunner for tests and benchmarks: the plan's lines,
-// as written, run by the real sound tool (/usr/bin/sox), started without a
+// as written, run by the real sound tool (the sox on PATH), started without a
 // shell from the line's words, '\' read as '/'. "copy" and "del" are
 // file copies and removals. Pair it with a DiskWorkDir.
 //
@@ -8,7 +8,9 @@
 // runs as "remix 1v<(1-D)/2> 1v<(1+D)/2>"; an output that is also an input
 // is written to a temporary file that then replaces it; "-m" before a single
 // input is left out (sox wants two to mix; one alone means the same); every
-// run gets -D (no dither).
+// run gets -D (no dither). Without sox each sox line fails with a reason
+// that names the package; tests ask for it first (require_tool.h), as a
+// failed step may only reach a render's log.
 
 #include <string>
 #include <vector>
@@ -19,7 +21,9 @@ namespace tamboro::testing {
 
 class SoxProcessRunner : public CommandRunner {
  public:
-  explicit SoxProcessRunner(std::string sox = "/usr/bin/sox") : sox_(std::move(sox)) {}
+  // The sox on PATH.
+  SoxProcessRunner();
+  explicit SoxProcessRunner(std::string sox) : sox_(std::move(sox)) {}
   // Runs the line as written; the operation is not looked at.
   CommandResult Run(const Command& command) override;
 

@@ -5,12 +5,13 @@
 #include <cstdlib>
 #include <thread>
 
+#include "support/missing_tool.h"
+
 namespace tamboro::testing {
 
-bool HaveTmux() { return std::system("command -v tmux >/dev/null") == 0; }
-
 TmuxSession::TmuxSession(std::string socket, int columns, int rows, const std::string& command)
-    : socket_(std::move(socket)) {
+    : socket_(std::move(socket)), not_started_(MissingTool("tmux", "tmux")) {
+  if (!not_started_.empty()) return;
   // The command goes to tmux as one argument, within double quotes.
   std::string quoted;
   for (char c : command) {
@@ -19,11 +20,16 @@ TmuxSession::TmuxSession(std::string socket, int columns, int rows, const std::s
   }
   const std::string start = Tmux() + "new-session -d -x " + std::to_string(columns) + " -y " +
                             std::to_string(rows) + " \"" + quoted + "\"";
-  started_ = std::system(start.c_str()) == 0;
+  if (std::system(start.c_str()) != 0) not_started_ = "tmux could not start a session: " + start;
 }
 
 TmuxSession::~TmuxSession() {
-  if (started_) std::system((Tmux() + "kill-server 2>/dev/null").c_str());
+  if (not_started_.empty()) std::system((Tmux() + "kill-server 2>/dev/null").c_str());
+}
+
+::testing::AssertionResult TmuxSession::started() const {
+  if (not_started_.empty()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << not_started_;
 }
 
 std::string TmuxSession::Tmux() const { return "tmux -S '" + socket_ + "' "; }

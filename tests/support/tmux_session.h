@@ -6,19 +6,22 @@
 //   TmuxSession tmux(folder.Path("tmux.sock"), 80, 24, "./tamboro song.ktb 2; echo DONE; sleep 60");
 //   const std::string screen = tmux.WaitFor("DONE");
 
+#include <gtest/gtest.h>
+
 #include <string>
 
 namespace tamboro::testing {
 
 class TmuxSession {
  public:
-  // Starts the session; started() says whether tmux could.
+  // Starts the session; started() says whether tmux could, and why not
+  // (tmux not installed names its package).
   TmuxSession(std::string socket, int columns, int rows, const std::string& command);
   ~TmuxSession();
   TmuxSession(const TmuxSession&) = delete;
   TmuxSession& operator=(const TmuxSession&) = delete;
 
-  bool started() const { return started_; }
+  ::testing::AssertionResult started() const;
   // The screen as shown; `join` puts wrapped lines back together.
   std::string Capture(bool join = false) const;
   // The screen once it shows `text`, or as it is after the timeout.
@@ -30,10 +33,7 @@ class TmuxSession {
   std::string Tmux() const;
 
   std::string socket_;
-  bool started_ = false;
+  std::string not_started_;  // why the session is not running; "" when it is
 };
-
-// True when tmux is installed; the tests say which package to install.
-bool HaveTmux();
 
 }  // namespace tamboro::testing
