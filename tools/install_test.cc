@@ -15,6 +15,7 @@
 #include "demo_kit.h"
 #include "demo_pattern.h"
 #include "support/program_folder.h"
+#include "support/require_tool.h"
 #include "support/run_program.h"
 #include "support/sound_files.h"
 
@@ -135,6 +136,7 @@ TEST_F(InstallTest, AFreshHomeIsMadeAndTheDemoConvertsThere) {
   EXPECT_NE(Slurp(data + "ktblog.txt").find("demo.ktb"), std::string::npos);
 
   // The same song the unpacked program makes from the same kit, read by sox.
+  ASSERT_TRUE(testing::RequireTool("sox", "sox"));
   ProgramFolder unpacked;
   ASSERT_TRUE(tools::WriteKitSamples(unpacked.dir(), &error)) << error;
   tools::DemoPattern().WriteTo(unpacked.Path("demo.ktb"));
@@ -199,6 +201,9 @@ TEST_F(InstallTest, AHomeThatCannotBeUsedStopsTheRunNamingIt) {
 }
 
 TEST(PackageTest, TheDebianPackageHoldsTheToolAndDeclaresWhatItNeeds) {
+  // cpack lists the binary's libraries with these.
+  ASSERT_TRUE(testing::RequireTool("dpkg-shlibdeps", "dpkg-dev"));
+  ASSERT_TRUE(testing::RequireTool("file", "file"));
   testing::TempDir out;
   std::string error;
   ASSERT_TRUE(testing::RunProgram({TAMBORO_CPACK, "-G", "DEB", "--config", kBuild + "/CPackConfig.cmake", "-B",
@@ -230,6 +235,7 @@ TEST(PackageTest, TheDebianPackageHoldsTheToolAndDeclaresWhatItNeeds) {
 }
 
 TEST(ManualPageTest, RendersWithoutWarningsAndNamesEveryOption) {
+  ASSERT_TRUE(testing::RequireTool("man", "man-db"));
   const std::string page = kBuild + "/tamboro.1";
   int status = 0;
   const std::string warnings = Capture("LC_ALL=C MANWIDTH=80 man --warnings -l '" + page + "' 2>&1 >/dev/null", &status);
