@@ -67,6 +67,18 @@ TEST(BatchE2eTest, EachPatternInTurnAndTheDamagedOneNamed) {
   EXPECT_TRUE(together == alone) << "two at once made other files than one at a time";
 }
 
+// A stop that shows the usage screen on its own names its reason, not the
+// usage's last line.
+TEST(BatchE2eTest, EachStopIsNamedByItsReason) {
+  ProgramFolder folder(ProgramFolder::Contents{.config_file = false});
+  const std::string a = folder.WriteFile("a.ktb", KtbBuilder::NewLayout().Hits(0, {0}).Build());
+  const std::string gone = folder.dir() + "gone.ktb";
+  const ProgramRun run = folder.Run({"-j", "1", a, gone});
+  EXPECT_NE(run.out.find("[1/2] " + a + ": failed: Error opening config file in "), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("[2/2] " + gone + ": failed: Error opening KTB file in "), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("Press Enter"), std::string::npos) << run.out;
+}
+
 TEST(BatchE2eTest, TwoArgumentsThatAreNotBothPatternsKeepTheirOldMeaning) {
   ProgramFolder folder;
   folder.WriteFile("tamboro.cfg", WavConfig());

@@ -73,10 +73,12 @@ BatchResult Convert(const std::string& pattern, const std::string& log_name, con
              RealRenderer(env.program_dir, screen, clock, no_input, /*quiet=*/true),
              env.program_name, env.render_options, env.output_folder, env.midi};
   run.log_name = log_name;
+  std::string stopped;
+  run.stop_reason = &stopped;
   const std::optional<RenderOutcome> outcome = Run({pattern}, run);
   result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   result.made = outcome && outcome->delivered;
-  result.output = result.made ? outcome->output : ReasonIn(console.text());
+  result.output = result.made ? outcome->output : !stopped.empty() ? stopped : ReasonIn(console.text());
   result.warnings = outcome ? outcome->warnings.size() : 0;
   return result;
 }

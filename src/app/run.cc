@@ -32,6 +32,7 @@ constexpr size_t kMostArguments = 3;
 // A pattern the loader could not read: its message on the console and in the
 // log, then the wait for Enter.
 void StopOnLoadProblem(const std::string& problem, std::ostream& log, RunEnv& env) {
+  if (env.stop_reason != nullptr) *env.stop_reason = problem;
   env.screen.ClearStatusArea();
   env.screen.WriteAlways(problem + "\n");
   log << problem << '\n';
@@ -40,6 +41,7 @@ void StopOnLoadProblem(const std::string& problem, std::ostream& log, RunEnv& en
 
 // A stop at the usage screen: the reason in the log, and under the usage.
 void StopAtUsage(const UsageReason& reason, std::ostream& log, RunEnv& env) {
+  if (env.stop_reason != nullptr) *env.stop_reason = reason.text;
   log << '\n' << reason.text << '\n';
   ShowUsage(env.screen, env.input, env.program_name, reason);
 }
@@ -161,6 +163,7 @@ std::optional<RenderOutcome> Run(const std::vector<std::string>& args, RunEnv& e
   }
   if (!log.is_open()) {
     screen.ClearStatusArea();
+    if (env.stop_reason != nullptr) *env.stop_reason = "Error opening log file";
     screen.WriteAlways("Error opening log file");
     WaitForEnter(screen, env.input);
     return std::nullopt;
@@ -178,6 +181,7 @@ std::optional<RenderOutcome> Run(const std::vector<std::string>& args, RunEnv& e
   HeaderResult header = ReadPatternHeader(pattern_path, log, env.clock);
   if (header.status == LoadStatus::kCannotOpen) {
     screen.ClearStatusArea();
+    if (env.stop_reason != nullptr) *env.stop_reason = "Error opening KTB file";
     screen.WriteAlways("Error opening KTB file");
     WaitForEnter(screen, env.input);
     return std::nullopt;

@@ -42,6 +42,7 @@ struct RunEnv {
   InfoChoice info = {};                   // --info, --json: describe, do not render
   std::string plot;                       // --plot: the picture's file
   std::string home_from;                  // what chose program_dir, for --info
+  std::string* stop_reason = nullptr;     // when set, why a run stopped before rendering
 };
 
 // The program's exit status, whatever happened: the run has always ended
