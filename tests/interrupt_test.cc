@@ -40,7 +40,7 @@ std::string LongPattern() {
 struct Case {
   const char* name;
   int signal;
-  const char* format;     // 1 MP3, 2 WAV, 3 AIFF, 4 FLAC, 5 Ogg Vorbis
+  const char* format;     // a code of settings/output_format.cc's table
   const char* extension;
   const char* when;       // the status line after which the signal is sent
 };
