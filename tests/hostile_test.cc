@@ -90,7 +90,7 @@ struct HostileCase {
   std::vector<std::string> says;  // texts the console must show, the problem first
   bool names_pattern = false;     // one console line holds the problem and the pattern's path
   bool log_made = true;           // ktblog.txt is among the files the run leaves
-  bool needs_non_root = false;    // permissions do not stop root
+  bool needs_non_root = false;    // a case of permissions: run as an unprivileged user
   bool keep_template = true;
   bool keep_config = true;
 };
@@ -265,15 +265,16 @@ class HostileTest : public ::testing::TestWithParam<HostileCase> {};
 
 TEST_P(HostileTest, EndsCleanlyWithResultOne) {
   const HostileCase& c = GetParam();
-  if (c.needs_non_root && geteuid() == 0) {
-    GTEST_SKIP() << "permissions do not stop root; the case with folders in the way covers it";
-  }
   ProgramFolder::Contents contents;
   contents.template_file = c.keep_template;
   contents.config_file = c.keep_config;
   ProgramFolder folder(contents);
   folder.WriteFile("Samples/tone.wav", ToneWav());
   const std::vector<std::string> args = c.setup(folder);
+  std::string error;
+  if (c.needs_non_root) {
+    ASSERT_TRUE(folder.RunUnprivileged(&error)) << error;
+  }
   const std::vector<std::string> before = folder.Files();
   const std::string pattern = args.at(0);
 

@@ -216,10 +216,11 @@ INSTANTIATE_TEST_SUITE_P(RunTest, StopTest, ::testing::ValuesIn(StopCases()),
                          [](const auto& info) { return info.param.name; });
 
 TEST(RunTest, LogThatCannotBeWrittenForPermissions) {
-  if (geteuid() == 0) GTEST_SKIP() << "permissions do not stop root";
   ProgramFolder folder;
   folder.WriteFile("ktblog.txt", "old");
   chmod(folder.Path("ktblog.txt").c_str(), 0400);
+  std::string error;
+  ASSERT_TRUE(folder.RunUnprivileged(&error)) << error;
   const ProgramRun run = folder.Run({folder.WriteFile("song.ktb", OldPattern())});
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.out, kBanner + "Error opening log file");

@@ -1,7 +1,9 @@
 #include "support/program_folder.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
+#include <pwd.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -124,6 +126,39 @@ ProgramRun ProgramFolder::RunWatching(const std::vector<std::string>& args, cons
   return Start(Binary(), args, "", watch, nullptr, timeout_seconds);
 }
 
+bool ProgramFolder::RunUnprivileged(std::string* error) {
+  if (geteuid() != 0) return true;
+  const passwd* nobody = getpwnam("nobody");
+  if (nobody == nullptr) {
+    *error = "there is no user \"nobody\" to run as";
+    return false;
+  }
+  // The way in must be open to it; what lies inside becomes its own, with
+  // the modes the test gave.
+  if (root_ != dir_ && chmod(root_.c_str(), 0711) != 0) {
+    *error = "chmod " + root_ + ": " + std::strerror(errno);
+    return false;
+  }
+  std::error_code ec;
+  std::vector<std::string> paths = {dir_};
+  for (auto it = fs::recursive_directory_iterator(dir_, ec); !ec && it != fs::end(it); it.increment(ec)) {
+    paths.push_back(it->path().string());
+  }
+  if (ec) {
+    *error = "listing " + dir_ + ": " + ec.message();
+    return false;
+  }
+  for (const std::string& path : paths) {
+    if (lchown(path.c_str(), nobody->pw_uid, nobody->pw_gid) != 0) {
+      *error = "chown " + path + ": " + std::strerror(errno);
+      return false;
+    }
+  }
+  run_uid_ = static_cast<int>(nobody->pw_uid);
+  run_gid_ = static_cast<int>(nobody->pw_gid);
+  return true;
+}
+
 ProgramRun ProgramFolder::RunBinary(const std::string& binary, const std::vector<std::string>& args,
                                     const std::vector<std::string>& environment, int timeout_seconds) const {
   return Start(binary, args, "", {}, &environment, timeout_seconds);
@@ -159,10 +194,12 @@ ProgramRun ProgramFolder::Start(const std::string& binary, const std::vector<std
   if (pid < 0) Fail("fork");
   if (pid == 0) {
     // Only async-signal-safe calls from here on.
-    if (dup2(in_fd, 0) < 0 || dup2(out_pipe[1], 1) < 0 || dup2(err_pipe[1], 2) < 0 ||
-        chdir(dir_.c_str()) != 0) {
+    if (dup2(in_fd, 0) < 0 || dup2(out_pipe[1], 1) < 0 || dup2(err_pipe[1], 2) < 0) _exit(127);
+    if (run_uid_ != -1 && (setgroups(0, nullptr) != 0 || setgid(static_cast<gid_t>(run_gid_)) != 0 ||
+                           setuid(static_cast<uid_t>(run_uid_)) != 0)) {
       _exit(127);
     }
+    if (chdir(dir_.c_str()) != 0) _exit(127);
     if (environment != nullptr) {
       execve(binary.c_str(), argv.data(), envp.data());
     } else {

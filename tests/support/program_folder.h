@@ -69,6 +69,13 @@ class ProgramFolder {
   ProgramRun RunWatching(const std::vector<std::string>& args, const Watcher& watch,
                          int timeout_seconds = 60) const;
 
+  // Permissions do not stop root. When the test runs as root, the folder is
+  // handed to the unprivileged user "nobody" (the modes already set stay)
+  // and every later run is made as that user, so a test of permissions
+  // runs rather than skips. Nothing changes for any other user. False, with
+  // the reason, when the folder cannot be handed over.
+  bool RunUnprivileged(std::string* error);
+
   // Runs another binary (an installed copy, say) the same way, with the
   // folder as working directory and exactly this environment ("NAME=value").
   ProgramRun RunBinary(const std::string& binary, const std::vector<std::string>& args,
@@ -82,6 +89,8 @@ class ProgramFolder {
 
   std::string root_;  // the temporary folder, removed at the end
   std::string dir_;
+  int run_uid_ = -1;  // when not -1, runs are made as this user and group
+  int run_gid_ = -1;
 };
 
 }  // namespace tamboro
