@@ -6,13 +6,15 @@
 
 #include <cstdint>
 
+#include "pattern/ktb_layout.h"
+
 namespace tamboro {
 
 struct RenderJob;
 struct RenderEnv;
 
-// Six hours, the loader's bound: a 16-bit stereo WAV cannot hold much more.
-inline constexpr uint32_t kLatestHitMs = 6u * 60u * 60u * 1000u;
+// The loader's bound: a 16-bit stereo WAV cannot hold much more.
+inline constexpr uint32_t kLatestHitMs = kMaxHitTimeMs;
 
 // Removes hits later than kLatestHitMs from job.body.hits, with one warning per
 // drum that had any, and sets job.body.max_hit_time to the latest hit kept.
