@@ -7,6 +7,13 @@
 namespace tamboro {
 namespace {
 
+// A sum renders by adding its parts into silence.
+void RenderBySumming(const SoundSource& sum, int64_t start, int64_t n, float* out) {
+  std::memset(out, 0, sizeof(float) * static_cast<size_t>(n * sum.channels()));
+  const float unit[2] = {1, 1};
+  sum.RenderAdd(start, n, sum.channels(), unit, out);
+}
+
 // What every sum of pieces shares: the teardown of chains of sums.
 class SumBase : public SoundSource {
  public:
@@ -55,11 +62,7 @@ class PieceSum final : public SumBase {
   int channels() const override { return channels_; }
   int64_t frames() const override { return frames_; }
 
-  void Render(int64_t start, int64_t n, float* out) const override {
-    std::memset(out, 0, sizeof(float) * static_cast<size_t>(n * channels_));
-    const float unit[2] = {1, 1};
-    RenderAdd(start, n, channels_, unit, out);
-  }
+  void Render(int64_t start, int64_t n, float* out) const override { RenderBySumming(*this, start, n, out); }
 
   void RenderAdd(int64_t start, int64_t n, int out_channels, const float gain[2],
                  float* out) const override {
@@ -109,11 +112,7 @@ class ClipSum : public SoundSource {
   int channels() const override { return channels_; }
   int64_t frames() const override { return frames_; }
 
-  void Render(int64_t start, int64_t n, float* out) const override {
-    std::memset(out, 0, sizeof(float) * static_cast<size_t>(n * channels_));
-    const float unit[2] = {1, 1};
-    RenderAdd(start, n, channels_, unit, out);
-  }
+  void Render(int64_t start, int64_t n, float* out) const override { RenderBySumming(*this, start, n, out); }
 
   void RenderAdd(int64_t start, int64_t n, int out_channels, const float gain[2],
                  float* out) const override {

@@ -1,5 +1,7 @@
 #include "render/command.h"
 
+#include <cstdio>
+
 namespace tamboro {
 
 std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
@@ -10,6 +12,19 @@ Command CopyCommand(const std::string& from, const std::string& to) {
 
 Command DeleteCommand(const std::string& path) {
   return {"del " + Quoted(path), DeleteFile{path}};
+}
+
+Command VolumeCommand(const std::string& from, const std::string& to, double volume,
+                      std::string_view volume_text) {
+  char digits[32];
+  if (volume_text.empty()) {
+    std::snprintf(digits, sizeof digits, "%.9g", volume);
+    volume_text = digits;
+  }
+  SoundRun run;
+  run.inputs = {{from, volume}};
+  run.output = to;
+  return {"sox -v " + std::string(volume_text) + " " + Quoted(from) + " " + Quoted(to), std::move(run)};
 }
 
 std::string OutputOf(const Operation& operation) {

@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -74,6 +75,12 @@ struct Command {
 // The common lines: "copy \"from\" \"to\"" and "del \"path\"".
 Command CopyCommand(const std::string& from, const std::string& to);
 Command DeleteCommand(const std::string& path);
+
+// "sox -v <volume> \"from\" \"to\"": the file scaled by `volume`. The
+// line writes volume_text when given (the fixed volumes keep the spelling
+// they have always had, ".60"), else the factor to nine digits.
+Command VolumeCommand(const std::string& from, const std::string& to, double volume,
+                      std::string_view volume_text = {});
 
 // The path as a line quotes it.
 std::string Quoted(const std::string& path);

@@ -1,7 +1,6 @@
 #include "render/mix_level.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "audio/clip.h"
 #include "audio/peak.h"
@@ -33,14 +32,7 @@ std::optional<double> SetMixLevel(const RenderJob& job, RenderEnv& env) {
     }
     scale_db = kNormalizedPeakDb - 20 * std::log10(peak);
   }
-  const double factor = std::pow(10.0, scale_db / 20);
-  char volume[32];
-  std::snprintf(volume, sizeof volume, "%.9g", factor);
-  SoundRun run;
-  run.inputs = {{mix, factor}};
-  run.output = mix;
-  const CommandResult scaled =
-      env.runner.Run({"sox -v " + std::string(volume) + " " + Quoted(mix) + " " + Quoted(mix), std::move(run)});
+  const CommandResult scaled = env.runner.Run(VolumeCommand(mix, mix, std::pow(10.0, scale_db / 20)));
   if (!scaled.ok) {
     Warn(env, "The mix could not be scaled: " + scaled.error);
     return std::nullopt;

@@ -32,19 +32,16 @@ Command TrackToWav(const RenderJob& job, int n) {
   const std::string& dir = job.program_dir;
   const std::string track = TrackFile(dir, n);
   const std::string wav = TrackWavFile(dir, n);
+  if (job.settings.stereo != 1) return VolumeCommand(track, wav, kMonoTrackVolume, ".7");
+  const std::string& pan = PanText(job, n);
   SoundRun run;
   run.output = wav;
-  if (job.settings.stereo == 1) {
-    const std::string& pan = PanText(job, n);
-    run.inputs = {{track, std::nullopt}};
-    run.channels = 2;
-    // As the configuration's balance test reads it: a text without a
-    // number ("-", ".") centres the drum.
-    run.effects = {PanEffect{std::clamp(LeadingDecimal(pan), -1.0, 1.0)}};
-    return {"sox " + Quoted(track) + " -c 2 " + Quoted(wav) + " pan " + pan, std::move(run)};
-  }
-  run.inputs = {{track, kMonoTrackVolume}};
-  return {"sox -v .7 " + Quoted(track) + " " + Quoted(wav), std::move(run)};
+  run.inputs = {{track, std::nullopt}};
+  run.channels = 2;
+  // As the configuration's balance test reads it: a text without a
+  // number ("-", ".") centres the drum.
+  run.effects = {PanEffect{std::clamp(LeadingDecimal(pan), -1.0, 1.0)}};
+  return {"sox " + Quoted(track) + " -c 2 " + Quoted(wav) + " pan " + pan, std::move(run)};
 }
 
 void Remove(RenderEnv& env, const std::string& path) {

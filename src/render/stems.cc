@@ -30,17 +30,8 @@ void Remove(RenderEnv& env, const std::string& path) {
 // --gain scaled it, into `to`, as one step.
 CommandResult ScaleInto(RenderEnv& env, const std::string& track, const std::string& to,
                         std::optional<double> scale_db) {
-  SoundRun run;
-  const double volume = kMixVolume * (scale_db ? std::pow(10.0, *scale_db / 20) : 1.0);
-  run.inputs = {{track, volume}};
-  run.output = to;
-  char text[32];
-  if (scale_db) {
-    std::snprintf(text, sizeof text, "%.9g", volume);
-  } else {
-    std::snprintf(text, sizeof text, ".60");  // as the mixdown writes it
-  }
-  return env.runner.Run({"sox -v " + std::string(text) + " " + Quoted(track) + " " + Quoted(to), std::move(run)});
+  if (!scale_db) return env.runner.Run(VolumeCommand(track, to, kMixVolume, ".60"));  // as the mixdown writes it
+  return env.runner.Run(VolumeCommand(track, to, kMixVolume * std::pow(10.0, *scale_db / 20)));
 }
 
 }  // namespace
