@@ -24,6 +24,7 @@
 #include "render/builtin_runner.h"
 #include "render/render_pattern.h"
 #include "render/working_files.h"
+#include "settings/read_config_file.h"
 #include "support/sox_process_runner.h"
 
 namespace tamboro {
@@ -94,10 +95,14 @@ int Main(int argc, char** argv) {
     failures = counting.failures();
     return outcome;
   };
-  RunEnv env{screen, input, clock, program_dir, render};
+  RunEnv env{screen, input, clock, render};
+  Request request;
+  request.home_dir = program_dir;
+  request.config_path = program_dir + kConfigFileName;
 
   const auto start = std::chrono::steady_clock::now();
-  const std::optional<RenderOutcome> outcome = Run({argv[3], format}, env);
+  const RunResult result = Run(request, {argv[3], format}, env);
+  const std::optional<RenderOutcome>& outcome = result.outcome;
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
   std::error_code ec;

@@ -96,7 +96,7 @@ TEST(ConcurrentRunsTest, TwoRunsAtOnceEachDeliverWhatTheyDeliverAlone) {
 
   for (ProgramRun* run : {&run_a, &run_b}) {
     EXPECT_FALSE(run->timed_out);
-    EXPECT_EQ(run->exit_code, 1);
+    EXPECT_EQ(run->exit_code, 0);
     EXPECT_NE(run->out.find("Created"), std::string::npos) << run->out;
   }
   // Compared whole; not printed, as they are megabytes.

@@ -263,7 +263,7 @@ std::vector<HostileCase> HostileCases() {
 
 class HostileTest : public ::testing::TestWithParam<HostileCase> {};
 
-TEST_P(HostileTest, EndsCleanlyWithResultOne) {
+TEST_P(HostileTest, EndsCleanlyWithAStatusThatTellsIfTheOutputWasMade) {
   const HostileCase& c = GetParam();
   ProgramFolder::Contents contents;
   contents.template_file = c.keep_template;
@@ -284,7 +284,8 @@ TEST_P(HostileTest, EndsCleanlyWithResultOne) {
 
   ASSERT_FALSE(run.timed_out) << "no end within " << kTimeoutSeconds << " s";
   EXPECT_EQ(run.signal, 0);
-  EXPECT_EQ(run.exit_code, 1);
+  // 0 exactly when the output was made, warnings or not.
+  EXPECT_EQ(run.exit_code, run.out.find("\nCreated\n") != std::string::npos ? 0 : 1) << run.out;
   EXPECT_EQ(run.err.find("Sanitizer"), std::string::npos) << run.err;
   EXPECT_EQ(run.err.find("runtime error"), std::string::npos) << run.err;
   for (const std::string& text : c.says) {

@@ -45,7 +45,7 @@ TEST(InfoE2eTest, NewLayoutAsTextAndJsonWithAMissingSample) {
                       .Hits(4, {400, 1200, 1800})
                       .Build());
   const ProgramRun text = folder.Run({"--info", pattern});
-  EXPECT_EQ(text.exit_code, 1);
+  EXPECT_EQ(text.exit_code, 0);
   EXPECT_EQ(text.out.find("\x1b["), std::string::npos);
   for (const std::string& part :
        {std::string("Layout: new (10 drums)\n"),

@@ -48,7 +48,7 @@ TEST(OptionsE2eTest, AQuietRunShowsOnlyErrorsAndTheClosingLinesAndNeverWaits) {
       folder.WriteFile("song.ktb", KtbBuilder::NewLayout().Sample(0, "Samples\\kick.wav").Hits(0, {100, 900}).Build());
   // Format 0 would ask; a quiet run takes the menu's default, MP3.
   const ProgramRun run = folder.Run({"-q", pattern, "0"}, "", 20);
-  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.out.find("Constructing"), std::string::npos) << run.out;
   EXPECT_EQ(run.out.find("lame_enc"), std::string::npos) << run.out;
   EXPECT_EQ(run.out.rfind("\nCreated\n" + folder.dir() + "song_", 0), 0u) << run.out;
@@ -83,7 +83,7 @@ TEST(OptionsE2eTest, OutputToAFolderOrUnderAGivenName) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[1]);
     const ProgramRun run = folder.Run(c.args);
-    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.exit_code, c.message.empty() ? 0 : 1);
     std::vector<std::string> made;
     for (const std::string& file : folder.Files()) {
       if (file.starts_with("out/") && file != "out/.keep") made.push_back(file);

@@ -128,7 +128,7 @@ TEST_P(DeliveryE2eTest, WavAiffAndMp3HoldTheMixWithItsHits) {
   for (const auto& [format, extension] :
        std::vector<std::pair<std::string, std::string>>{{"2", ".wav"}, {"3", ".aiff"}, {"1", ".mp3"}}) {
     const ProgramRun run = folder.Run({pattern, format});
-    ASSERT_EQ(run.exit_code, 1);
+    ASSERT_EQ(run.exit_code, 0);
     const std::string output = Output(folder, "song", extension);
     ASSERT_NE(output, "") << run.out << run.err;
     const std::string closing = "\nCreated\n" + folder.Path(output) + "\n..hopefully";
@@ -178,7 +178,7 @@ TEST_P(DeliveryE2eTest, FlacHoldsTheWavSamplesOggTheHits) {
   for (const auto& [format, extension] :
        std::vector<std::pair<std::string, std::string>>{{"2", ".wav"}, {"4", ".flac"}, {"5", ".ogg"}}) {
     const ProgramRun run = folder.Run({pattern, format});
-    ASSERT_EQ(run.exit_code, 1);
+    ASSERT_EQ(run.exit_code, 0);
     const std::string output = Output(folder, "song", extension);
     ASSERT_NE(output, "") << run.out << run.err;
     const std::string closing = "\nCreated\n" + folder.Path(output) + "\n..hopefully";
@@ -220,7 +220,7 @@ TEST(DeliveryE2eMenuTest, AnswersFourAndFiveMakeFlacAndOgg) {
     folder.WriteFile("Samples/kick.wav", testing::WavBytes(testing::DecayingClick()));
     const std::string pattern = folder.WriteFile("song.ktb", Pattern());
     const ProgramRun run = folder.Run({pattern}, answer);
-    ASSERT_EQ(run.exit_code, 1);
+    ASSERT_EQ(run.exit_code, 0);
     EXPECT_NE(run.out.find("  3. AIFF\n  4. FLAC\n  5. Ogg Vorbis\n Please Make a selection: "),
               std::string::npos)
         << Tail(run.out, 400);
@@ -251,7 +251,7 @@ TEST(DeliveryE2eFormatWordTest, WordsPickTheFormat) {
     folder.WriteFile("Samples/kick.wav", testing::WavBytes(testing::DecayingClick()));
     const std::string pattern = folder.WriteFile("song.ktb", Pattern());
     const ProgramRun run = folder.Run({pattern, c.argument});
-    ASSERT_EQ(run.exit_code, 1);
+    ASSERT_EQ(run.exit_code, 0);
     EXPECT_NE(Output(folder, "song", c.extension), "") << Tail(run.out, 400);
     EXPECT_EQ(run.out.find("Please Make a selection") != std::string::npos, c.asked);
   }
@@ -290,7 +290,7 @@ TEST(DeliveryE2ePathTest, OutputLandsWhereTheClosingLinesSay) {
     for (const auto& [format, extension] : std::vector<std::pair<std::string, std::string>>{
              {"2", ".wav"}, {"3", ".aiff"}, {"1", ".mp3"}}) {
       const ProgramRun run = folder.Run({pattern, format});
-      ASSERT_EQ(run.exit_code, 1);
+      ASSERT_EQ(run.exit_code, 0);
       const std::regex closing("\nCreated\n([^\n]*)\n\\.\\.hopefully$");
       std::smatch m;
       ASSERT_TRUE(std::regex_search(run.out, m, closing)) << extension << "\n" << Tail(run.out, 400)
@@ -349,7 +349,8 @@ TEST(DeliveryE2eOutputTest, StatusIntoAClosedPipeOrAFullDiskStillDelivers) {
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), 1);
+    // Delivered although nobody could read the status lines.
+    EXPECT_EQ(WEXITSTATUS(status), 0);
     const std::string output = Output(folder, "song", ".wav");
     ASSERT_NE(output, "");
     EXPECT_EQ(Onsets(ReadAudio(folder.Path(output))).size(), kHitsMs.size());

@@ -29,12 +29,16 @@ const std::string kUsage =
     "     1=create mp3\n"
     "     2=create wav\n"
     "     3=create aiff\n"
+    "     4=create flac\n"
+    "     5=create ogg\n"
+    "     (or the words mp3, wav, aiff, flac, ogg)\n"
     "    Drumtype: 0(360)  1(PS2/PS3)\n"
     "  *You may also set these in the config file\n"
     "    tamboro.cfg and the settings will be loaded\n"
     "Example:  tamboro myktb.ktb 2 1\n"
     "   Will output a wav file for the PS3.  Setting Drumtype is only necessary for\n"
     " KTBs created with Thumpbox 1.19 and below\n"
+    "More options and settings: tamboro --help\n"
     "<Press Enter to exit>";
 // The reasons shown under the usage (and logged) where the arguments stop a run.
 const std::string kBadDrumType = "Drumtype \"5\" is neither 0 (360) nor 1 (PS2/PS3)\n";
@@ -253,7 +257,7 @@ sf_count_t WavFrames(const std::string& path) {
 void ExpectConverted(const ProgramFolder& folder, const ProgramRun& run, const std::string& log_start,
                      const std::string& console_start, uint32_t last_hit_ms) {
   EXPECT_FALSE(run.timed_out);
-  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.exit_code, 0);
   const std::string log = MaskTime(folder.Log());
   ASSERT_GE(log.size(), log_start.size()) << log;
   EXPECT_EQ(log.substr(0, log_start.size()), log_start);
@@ -325,7 +329,7 @@ TEST(RunTest, PatternPathsLongerThanAnyOldLimitWork) {
       deep + "song.ktb", KtbBuilder::OldLayout().Sample(3, "Samples\\kick.wav").Hits(0, {5}).Build());
   const ProgramRun run = folder.Run({pattern}, "", 120);
 
-  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.exit_code, 0);
   EXPECT_NE(folder.Log().find("Input File:\n" + pattern + "\n"), std::string::npos);
   int outputs = 0;
   for (const auto& file : folder.Files()) {

@@ -73,7 +73,7 @@ TEST(StemsE2eTest, StemsSitBesideTheMixAndAddUpToIt) {
   args.insert(args.end(), level.begin(), level.end());
   args.insert(args.end(), {pattern, "2"});
   const ProgramRun run = folder.Run(args);
-  ASSERT_EQ(run.exit_code, 1);
+  ASSERT_EQ(run.exit_code, 0);
 
   std::smatch m;
   ASSERT_TRUE(std::regex_search(run.out, m, std::regex("\nCreated\n([^\n]*)\\.wav\n\\.\\.hopefully\n\nStems:\n")))
@@ -115,7 +115,7 @@ TEST(StemsE2eTest, Mp3StemsDecode) {
   WriteKit(folder);
   const std::string pattern = folder.WriteFile("song.ktb", Pattern());
   const ProgramRun run = folder.Run({"--stems", pattern, "1"});
-  ASSERT_EQ(run.exit_code, 1);
+  ASSERT_EQ(run.exit_code, 0);
   std::smatch m;
   ASSERT_TRUE(std::regex_search(run.out, m, std::regex("\n\nStems:\n([^\n]*)\n([^\n]*)\n([^\n]*)$"))) << run.out;
   for (int i = 1; i <= 3; ++i) {
@@ -131,7 +131,8 @@ TEST(StemsE2eTest, Mp3StemsDecode) {
 }
 
 // A stem that cannot be made is a warning, never listed as made; the mix
-// and the other stems stand.
+// and the other stems stand, and the status says an output asked for is
+// missing.
 TEST(StemsE2eTest, AStemThatCannotBeMadeIsAWarning) {
   ProgramFolder folder;
   folder.WriteFile("tamboro.cfg", StereoConfig(0));

@@ -69,7 +69,7 @@ TEST(SummaryTest, ClippingIsCountedAndShared) {
   folder.WriteFile("tamboro.cfg", MonoWavConfig());
   const std::string path = folder.WriteFile("loud.ktb", LoudPattern(folder));
   const ProgramRun run = folder.Run({path, "2"});
-  ASSERT_EQ(run.exit_code, 1);
+  ASSERT_EQ(run.exit_code, 0);
 
   // The log holds the line whole (the screen cuts it to one row).
   const std::string log = folder.Log();
@@ -148,7 +148,7 @@ TEST(SummaryTest, FlacAndOggCountTheWavsClipping) {
   std::vector<int64_t> counts;
   for (const char* format : {"2", "4", "5"}) {
     SCOPED_TRACE(format);
-    ASSERT_EQ(folder.Run({path, format}).exit_code, 1);
+    ASSERT_EQ(folder.Run({path, format}).exit_code, 0);
     const std::string log = folder.Log();
     std::smatch m;
     ASSERT_TRUE(std::regex_search(log, m, ClippingLine())) << log.substr(log.rfind("Created"));
@@ -180,7 +180,7 @@ TEST(SummaryTest, AnAllSilentRunSaysSoAfterTheClosingLines) {
   folder.WriteFile("tamboro.cfg", MonoWavConfig());
   const std::string path = folder.WriteFile("song.ktb", SilentPattern());
   const ProgramRun run = folder.Run({path, "2"});
-  ASSERT_EQ(run.exit_code, 1);
+  ASSERT_EQ(run.exit_code, 0);
   const size_t created = run.out.rfind("\nCreated\n");
   ASSERT_NE(created, std::string::npos) << run.out;
   const std::string tail = run.out.substr(created);

@@ -19,67 +19,36 @@
 namespace tamboro {
 namespace {
 
-// What a quiet run said: its errors and closing lines.
-class KeptConsole : public ConsoleWriter {
+// A quiet run's console: its errors and closing lines, which nobody reads
+// back; the result carries the reason.
+class DiscardedConsole : public ConsoleWriter {
  public:
-  void Write(std::string_view text) override { text_.append(text); }
+  void Write(std::string_view) override {}
   void Flush() override {}
-  const std::string& text() const { return text_; }
-
- private:
-  std::string text_;
 };
-
-bool EndsInKtb(const std::string& arg) {
-  if (arg.size() < 4) return false;
-  std::string end = arg.substr(arg.size() - 4);
-  for (char& c : end) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return end == ".ktb";
-}
 
 std::string BaseName(const std::string& path) {
   const size_t slash = path.rfind('/');
   std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  if (EndsInKtb(name)) name.resize(name.size() - 4);
+  if (NamesPattern(name)) name.resize(name.size() - 4);
   return name;
 }
 
-// The line after the failed output's name, or the last thing said.
-std::string ReasonIn(const std::string& said) {
-  const std::string failed = "\nFailed to create\n";
-  const size_t at = said.find(failed);
-  if (at != std::string::npos) {
-    const size_t name_end = said.find('\n', at + failed.size());
-    if (name_end != std::string::npos) {
-      const size_t end = said.find('\n', name_end + 1);
-      return said.substr(name_end + 1, end == std::string::npos ? std::string::npos : end - name_end - 1);
-    }
-  }
-  size_t end = said.find_last_not_of("\n ");
-  if (end == std::string::npos) return "it stopped without a word";
-  const size_t start = said.rfind('\n', end);
-  return said.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1) + 1);
-}
-
-BatchResult Convert(const std::string& pattern, const std::string& log_name, const BatchEnv& env) {
+BatchResult Convert(const std::string& pattern, const std::string& log_name, const Request& request) {
   BatchResult result;
   result.pattern = pattern;
   const auto start = std::chrono::steady_clock::now();
-  KeptConsole console;
+  DiscardedConsole console;
   Screen screen = Screen::Quiet(console);
   SystemClock clock;
   std::istringstream no_input;
-  RunEnv run{screen,      no_input, clock, env.program_dir,
-             RealRenderer(env.program_dir, screen, clock, no_input, /*quiet=*/true),
-             env.program_name, env.render_options, env.output_folder, env.midi};
-  run.log_name = log_name;
-  std::string stopped;
-  run.stop_reason = &stopped;
-  const std::optional<RenderOutcome> outcome = Run({pattern}, run);
+  RunEnv env{screen, no_input, clock, RealRenderer(request.home_dir, screen, clock, no_input, /*quiet=*/true),
+             log_name};
+  const RunResult run = Run(request, {pattern}, env);
   result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  result.made = outcome && outcome->delivered;
-  result.output = result.made ? outcome->output : !stopped.empty() ? stopped : ReasonIn(console.text());
-  result.warnings = outcome ? outcome->warnings.size() : 0;
+  result.made = run.made;
+  result.output = run.made ? run.outcome->output : run.reason;
+  result.warnings = run.outcome ? run.outcome->warnings.size() : 0;
   return result;
 }
 
@@ -91,11 +60,8 @@ std::string Seconds(double s) {
 
 }  // namespace
 
-bool IsBatch(const std::vector<std::string>& args) {
-  return args.size() >= 2 && std::all_of(args.begin(), args.end(), EndsInKtb);
-}
-
-std::vector<BatchResult> RunBatch(const std::vector<std::string>& patterns, const BatchEnv& env) {
+std::vector<BatchResult> RunBatch(const Request& request, int jobs_wanted) {
+  const std::vector<std::string>& patterns = request.patterns;
   std::vector<BatchResult> results(patterns.size());
   // Each pattern its own log, so no two jobs write one file; a number keeps
   // two patterns of one name apart.
@@ -115,7 +81,7 @@ std::vector<BatchResult> RunBatch(const std::vector<std::string>& patterns, cons
       // A caught signal lets the running conversions end and starts none.
       if (PendingInterrupt() != 0) return;
       try {
-        results[i] = Convert(patterns[i], log_names[i], env);
+        results[i] = Convert(patterns[i], log_names[i], request);
       } catch (const Interrupted&) {
         return;
       }
@@ -129,7 +95,7 @@ std::vector<BatchResult> RunBatch(const std::vector<std::string>& patterns, cons
                 << std::flush;
     }
   };
-  const int jobs = std::clamp(env.jobs, 1, static_cast<int>(patterns.size()));
+  const int jobs = std::clamp(jobs_wanted, 1, static_cast<int>(patterns.size()));
   std::vector<std::thread> threads;
   for (int j = 1; j < jobs; ++j) threads.emplace_back(work);
   work();
@@ -138,9 +104,9 @@ std::vector<BatchResult> RunBatch(const std::vector<std::string>& patterns, cons
 
   const std::string table = BatchTable(results);
   std::cout << "\n" << table << std::flush;
-  std::ofstream log(env.program_dir + "ktblog.txt", std::ios::out | std::ios::trunc);
+  std::ofstream log(request.home_dir + "ktblog.txt", std::ios::out | std::ios::trunc);
   log << table;
-  if (!log) std::cerr << "tamboro: the batch summary could not be written to " << env.program_dir << "ktblog.txt\n";
+  if (!log) std::cerr << "tamboro: the batch summary could not be written to " << request.home_dir << "ktblog.txt\n";
   return results;
 }
 

@@ -2,15 +2,22 @@
 
 #include <getopt.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
+#include <string_view>
 
 #include "console/version.h"
+#include "settings/output_format.h"
 
 namespace tamboro {
 namespace {
 
-enum LongOnly { kStems = 256, kHelp, kVersion, kNormalize, kGain, kMidi, kMidiOnly, kBpm, kInfo, kJson, kPlot, kHome };
+enum LongOnly {
+  kStems = 256, kNormalize, kGain, kMidi, kMidiOnly, kBpm, kInfo, kJson, kPlot, kHome,
+  kFormat, kStereo, kMono, kReverse, kNoReverse, kReverb, kNoReverb, kConfig
+};
 
 // Tempos a drum pattern may have; beyond them a number is a mistake.
 constexpr double kSlowestBpm = 20;
@@ -21,13 +28,13 @@ constexpr double kMaxGainDb = 60;
 
 // '+': stop at the first argument that is not an option; ':' first: a
 // missing value is told apart from an unknown option.
-constexpr char kShortOptions[] = "+:qo:j:";
+constexpr char kShortOptions[] = "+:hVqo:j:";
 // More conversions at once than this only wait on each other.
 constexpr long kMaxJobs = 64;
 
 constexpr option kLongOptions[] = {
-    {"help", no_argument, nullptr, kHelp},
-    {"version", no_argument, nullptr, kVersion},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},
     {"quiet", no_argument, nullptr, 'q'},
     {"output", required_argument, nullptr, 'o'},
     {"jobs", required_argument, nullptr, 'j'},
@@ -41,8 +48,39 @@ constexpr option kLongOptions[] = {
     {"json", no_argument, nullptr, kJson},
     {"plot", required_argument, nullptr, kPlot},
     {"home", required_argument, nullptr, kHome},
+    {"format", required_argument, nullptr, kFormat},
+    {"stereo", no_argument, nullptr, kStereo},
+    {"mono", no_argument, nullptr, kMono},
+    {"reverse", no_argument, nullptr, kReverse},
+    {"no-reverse", no_argument, nullptr, kNoReverse},
+    {"reverb", no_argument, nullptr, kReverb},
+    {"no-reverb", no_argument, nullptr, kNoReverb},
+    {"config", required_argument, nullptr, kConfig},
     {nullptr, 0, nullptr, 0},
 };
+
+// A format by its word or its code, or 0 to ask; nothing else.
+std::optional<int> FormatOption(std::string_view text) {
+  if (const std::optional<int> named = OutputFormatNamed(text)) return named;
+  if (text.empty() || text.size() > 2) return std::nullopt;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+  }
+  const int code = std::atoi(std::string(text).c_str());
+  if (code == kFormatAsk || FindOutputFormat(code) != nullptr) return code;
+  return std::nullopt;
+}
+
+// "0 to 5 or mp3, wav, aiff, flac, ogg", from the table.
+std::string FormatChoices() {
+  std::string words;
+  int highest = kFormatAsk;
+  for (const OutputFormat& format : OutputFormats()) {
+    words += (words.empty() ? "" : ", ") + std::string(format.word);
+    highest = std::max(highest, format.code);
+  }
+  return std::to_string(kFormatAsk) + " to " + std::to_string(highest) + " or " + words;
+}
 
 }  // namespace
 
@@ -64,8 +102,8 @@ bool ParseArguments(const std::vector<std::string>& args, ParsedArguments* parse
     const int c = getopt_long(argc, argv.data(), kShortOptions, kLongOptions, nullptr);
     if (c == -1) break;
     switch (c) {
-      case kHelp: o.help = true; break;
-      case kVersion: o.version = true; break;
+      case 'h': o.help = true; break;
+      case 'V': o.version = true; break;
       case kStems: o.stems = true; break;
       case kNormalize: o.normalize = true; break;
       case kInfo: o.info = true; break;
@@ -83,6 +121,30 @@ bool ParseArguments(const std::vector<std::string>& args, ParsedArguments* parse
           return false;
         }
         o.home = optarg;
+        break;
+      case kFormat: {
+        const std::optional<int> format = FormatOption(optarg);
+        if (!format) {
+          *error = "option --format takes " + FormatChoices() + ", not \"" + std::string(optarg) + "\"";
+          return false;
+        }
+        o.format = format;
+        o.format_text = optarg;
+        break;
+      }
+      // The last of a pair wins, so an alias may set one and the line override it.
+      case kStereo: o.stereo = true; break;
+      case kMono: o.stereo = false; break;
+      case kReverse: o.reverse = true; break;
+      case kNoReverse: o.reverse = false; break;
+      case kReverb: o.reverb = true; break;
+      case kNoReverb: o.reverb = false; break;
+      case kConfig:
+        if (*optarg == '\0') {
+          *error = "option --config needs a file name";
+          return false;
+        }
+        o.config = optarg;
         break;
       case kMidi: o.midi = true; break;
       case kMidiOnly: o.midi = o.midi_only = true; break;
@@ -146,7 +208,7 @@ std::string HelpText(const std::string& program, const std::string& home) {
   return "Usage: " + program + " [options] <pattern.ktb> [format [drumtype]]\n"
          "       " + program + " [options] <pattern.ktb> <pattern.ktb>...\n"
          "Turns a KTB drum pattern into an audio file next to it; several patterns\n"
-         "in turn, with the configuration's format.\n"
+         "in turn, each with the same settings.\n"
          "\n"
          "Options (before the pattern):\n"
          "  -o, --output PATH  put the output in folder PATH under its usual name, or\n"
@@ -187,8 +249,21 @@ std::string HelpText(const std::string& program, const std::string& home) {
          "                       " + program + " --info --plot song.svg song.ktb\n"
          "      --home DIR     use DIR as the home folder (below)\n"
          "                       " + program + " --home ~/kits/live song.ktb 2\n"
-         "      --help         this text\n"
-         "      --version      the program's version\n"
+         "\n"
+         "Settings for this run, over the configuration file's (the log says which\n"
+         "were in effect):\n"
+         "      --format F     the output format, a number or a word (below); also for\n"
+         "                     several patterns\n"
+         "                       " + program + " --format flac a.ktb b.ktb\n"
+         "      --stereo, --mono          pan each drum by its balance, or not\n"
+         "      --reverse, --no-reverse   the reversed-sound mode\n"
+         "      --reverb, --no-reverb     the reverb over the mix\n"
+         "                       " + program + " --reverb --mono song.ktb wav\n"
+         "      --config FILE  read FILE instead of the home folder's tamboro.cfg\n"
+         "                       " + program + " --config live.cfg song.ktb\n"
+         "\n"
+         "  -h, --help         this text\n"
+         "  -V, --version      the program's version\n"
          "      --             ends the options (for a pattern named \"-x.ktb\")\n"
          "\n"
          "Formats: 1 or mp3, 2 or wav, 3 or aiff, 4 or flac, 5 or ogg (Ogg Vorbis);\n"
@@ -208,8 +283,10 @@ std::string HelpText(const std::string& program, const std::string& home) {
          "default configuration and template, else the program's own folder.\n"
          "Home folder in use: " + home + "\n"
          "\n"
-         "The exit status is 1 whatever happened (0 for --help and --version); a run\n"
-         "stopped by a signal ends by that signal.\n";
+         "Exit status: 0 when every output asked for was made (warnings allowed), and\n"
+         "for --help, --version, --info and --json; 1 when anything asked for was not\n"
+         "made or the usage screen stopped the run; several patterns give 0 only when\n"
+         "every one converted. A run stopped by a signal ends by that signal.\n";
 }
 
 std::string VersionText() { return std::string("TAMBORO v") + kVersionText + "\n"; }

@@ -28,6 +28,11 @@ struct Options {
   bool json = false;          // the description as JSON
   std::string plot;           // an SVG picture of the performance
   std::string home;           // the home folder, over every other choice
+  // Settings over the configuration file's, for this run only.
+  std::optional<int> format;  // --format: a code of the format table or kFormatAsk
+  std::string format_text;    // --format as written, for the log
+  std::optional<bool> stereo, reverse, reverb;
+  std::string config;         // --config: another configuration file
 };
 
 struct ParsedArguments {

@@ -6,16 +6,16 @@
 #include <utility>
 
 #include "app/check_extension.h"
-#include "app/run_state.h"
-#include "app/usage.h"
-#include "console/screen.h"
-#include "platform/interrupt.h"
-#include "pattern/read_pattern_body.h"
-#include "pattern/read_pattern_header.h"
 #include "app/midi_export.h"
 #include "app/pattern_info.h"
 #include "app/plot.h"
+#include "app/run_state.h"
+#include "app/usage.h"
+#include "console/screen.h"
+#include "pattern/read_pattern_body.h"
+#include "pattern/read_pattern_header.h"
 #include "platform/clock.h"
+#include "platform/interrupt.h"
 #include "render/output_name.h"
 #include "render/render_pattern.h"
 #include "settings/apply_overrides.h"
@@ -28,32 +28,67 @@ namespace {
 constexpr char kNotKtb[] = "Not a .KTB FILE";
 // The pattern, the format and the drum type.
 constexpr size_t kMostArguments = 3;
+constexpr size_t kFormatArgument = 1;
+constexpr size_t kDrumTypeArgument = 2;
+
+RunResult Stopped(std::string reason, bool at_usage = false) {
+  RunResult result;
+  result.reason = std::move(reason);
+  result.stopped_at_usage = at_usage;
+  return result;
+}
 
 // A pattern the loader could not read: its message on the console and in the
 // log, then the wait for Enter.
-void StopOnLoadProblem(const std::string& problem, std::ostream& log, RunEnv& env) {
-  if (env.stop_reason != nullptr) *env.stop_reason = problem;
+RunResult StopOnLoadProblem(const std::string& problem, std::ostream& log, RunEnv& env) {
   env.screen.ClearStatusArea();
   env.screen.WriteAlways(problem + "\n");
   log << problem << '\n';
   WaitForEnter(env.screen, env.input);
+  return Stopped(problem);
 }
 
 // A stop at the usage screen: the reason in the log, and under the usage.
-void StopAtUsage(const UsageReason& reason, std::ostream& log, RunEnv& env) {
-  if (env.stop_reason != nullptr) *env.stop_reason = reason.text;
+RunResult StopAtUsage(const UsageReason& reason, const Request& request, std::ostream& log, RunEnv& env) {
   log << '\n' << reason.text << '\n';
-  ShowUsage(env.screen, env.input, env.program_name, reason);
+  ShowUsage(env.screen, env.input, request.program_name, reason);
+  return Stopped(reason.text, /*at_usage=*/true);
 }
 
-// Why the arguments after the pattern stop the run, or "" when they do not.
+// Leading blanks, an optional sign, then digits and nothing else.
+bool IsWholeNumber(const std::string& text) {
+  size_t i = text.find_first_not_of(' ');
+  if (i == std::string::npos) return false;
+  if (text[i] == '+' || text[i] == '-') ++i;
+  return i < text.size() && text.find_first_not_of("0123456789", i) == std::string::npos;
+}
+
+// What the original forms cannot mean, seen before the arguments are read
+// as numbers: an option after the pattern, a second pattern, a drum type
+// that is not a number. "" when there is none.
+std::string MisplacedArgument(const std::vector<std::string>& args) {
+  for (size_t i = kFormatArgument; i < args.size(); ++i) {
+    if (args[i].starts_with('-') && !IsWholeNumber(args[i])) return "options go before the pattern: " + args[i];
+  }
+  for (size_t i = kFormatArgument; i < args.size() && i < kMostArguments; ++i) {
+    if (NamesPattern(args[i])) {
+      return "several patterns take nothing after them (a format goes before them, as --format): " + args[i];
+    }
+  }
+  if (args.size() == kMostArguments && !IsWholeNumber(args[kDrumTypeArgument])) {
+    return "Drumtype \"" + args[kDrumTypeArgument] + "\" is neither 0 (360) nor 1 (PS2/PS3)";
+  }
+  return "";
+}
+
+// Why the arguments after the pattern stop the run, once read, or "".
 std::string ArgumentProblem(const RunState& state) {
   if (state.args.size() > kMostArguments) {
     return "Too many arguments: " + std::to_string(state.args.size()) + " given, at most " +
            std::to_string(kMostArguments) + " (<KTB File> <format> <drumtype>)";
   }
   if (state.settings.drum_type_error) {
-    return "Drumtype \"" + state.args[2] + "\" is neither 0 (360) nor 1 (PS2/PS3)";
+    return "Drumtype \"" + state.args[kDrumTypeArgument] + "\" is neither 0 (360) nor 1 (PS2/PS3)";
   }
   return "";
 }
@@ -72,7 +107,7 @@ RenderJob MakeRenderJob(RunState& state, const RenderOptions& options) {
 // -o PATH: an existing folder takes the output under its usual name; any
 // other PATH is the output's whole name, and its extension says the format.
 // The problem, if the name and the format disagree.
-std::string ChooseOutput(const std::string& output, bool midi_only, RunState& state,
+std::string ChooseOutput(const std::string& output, bool midi_only, bool format_given, RunState& state,
                          RenderOptions* options) {
   struct stat st;
   if (::stat(output.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
@@ -96,7 +131,6 @@ std::string ChooseOutput(const std::string& output, bool midi_only, RunState& st
     return "The output " + output + " does not say its format: end its name in one of " + known;
   }
   const int named = format->code;
-  const bool format_given = state.args.size() >= 2;
   if (format_given && state.settings.output_format != kFormatAsk && state.settings.output_format != named) {
     return "The output " + output + " is named for format " + std::to_string(named) + ", not the " +
            std::to_string(state.settings.output_format) + " asked for";
@@ -106,19 +140,31 @@ std::string ChooseOutput(const std::string& output, bool midi_only, RunState& st
   return {};
 }
 
-// --plot: the picture, and a line that says where it is or why not.
+// --plot: the picture; the line that says where it is or why not.
 bool DrawPlot(const PatternHeader& header, const PatternBody& body, const std::string& path,
-              Screen& screen, std::ostream& log) {
+              std::string* line) {
   std::string error;
   const bool drawn = WritePlot(header, body, path, &error);
-  const std::string line = drawn ? "\n\nPicture: " + path + "\n" : "\n\nThe picture " + path + " was not made: " + error + "\n";
-  screen.WriteAlways(line);
-  log << line;
+  *line = drawn ? "\n\nPicture: " + path + "\n" : "\n\nThe picture " + path + " was not made: " + error + "\n";
   return drawn;
 }
 
+// The picture's name: as --plot gives it for one pattern; for several, each
+// named after its pattern, beside it or in the -o folder.
+std::string PicturePath(const Request& request, const std::string& pattern, const RenderOptions& options) {
+  if (!request.several()) return request.plot;
+  std::string base = pattern;
+  if (NamesPattern(base)) base.resize(base.size() - 4);
+  if (!options.output_folder.empty()) {
+    const size_t slash = base.rfind('/');
+    base = options.output_folder + (slash == std::string::npos ? base : base.substr(slash + 1));
+  }
+  return base + ".svg";
+}
+
 // --midi-only: the MIDI file where the audio would have gone, and no audio.
-RenderOutcome MidiOnly(RunState& state, const RenderOptions& options, std::ostream& log, RunEnv& env) {
+RenderOutcome MidiOnly(RunState& state, const Request& request, const RenderOptions& options,
+                       std::ostream& log, RunEnv& env) {
   std::string path = options.output_file;
   if (path.empty()) {
     std::string base = state.output_base;
@@ -130,20 +176,59 @@ RenderOutcome MidiOnly(RunState& state, const RenderOptions& options, std::ostre
   }
   RenderOutcome outcome;
   outcome.output = path;
-  outcome.delivered = ExportMidi(state.header, state.body, {state.program_dir, path, env.midi.bpm},
+  outcome.delivered = ExportMidi(state.header, state.body, {state.program_dir, path, request.midi.bpm},
                                  env.screen, log);
-  if (outcome.delivered) outcome.files.push_back({path, 0});
+  if (outcome.delivered) {
+    outcome.files.push_back({path, 0});
+  } else {
+    outcome.failure = "the MIDI file " + path + " was not made";
+  }
   env.screen.Flush();
   return outcome;
 }
 
+// The outputs that go with the audio: the picture, the MIDI file. Each one
+// asked for and not made is said in the result.
+void MakeCompanions(const Request& request, const RenderJob& job, const std::string& picture,
+                    RunEnv& env, std::ostream& log, RunResult& result) {
+  RenderOutcome& outcome = *result.outcome;
+  if (!picture.empty()) {
+    std::string line;
+    const bool drawn = DrawPlot(job.header, job.body, picture, &line);
+    env.screen.WriteAlways(line);
+    log << line;
+    if (drawn) {
+      outcome.files.push_back({picture, 0});
+    } else {
+      result.made = false;
+      if (result.reason.empty()) result.reason = "the picture " + picture + " was not made";
+    }
+  }
+  if (request.midi.midi) {
+    // Beside the audio, named like it (or like the output it would have had).
+    std::string base = outcome.output;
+    const size_t dot = base.rfind('.');
+    const size_t slash = base.rfind('/');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) base.resize(dot);
+    const std::string path = base + ".mid";
+    if (ExportMidi(job.header, job.body, {job.program_dir, path, request.midi.bpm}, env.screen, log)) {
+      outcome.files.push_back({path, 0});
+    } else {
+      result.made = false;
+      if (result.reason.empty()) result.reason = "the MIDI file " + path + " was not made";
+    }
+  }
+}
+
 }  // namespace
 
-std::optional<RenderOutcome> Run(const std::vector<std::string>& args, RunEnv& env) {
+int ExitStatus(const RunResult& result) { return result.made ? 0 : 1; }
+
+RunResult Run(const Request& request, const std::vector<std::string>& args, RunEnv& env) {
   Screen& screen = env.screen;
   if (args.empty()) {
-    ShowUsage(screen, env.input, env.program_name);
-    return std::nullopt;
+    ShowUsage(screen, env.input, request.program_name);
+    return Stopped("no pattern was given", /*at_usage=*/true);
   }
   RunState state;
   state.args = args;
@@ -152,21 +237,21 @@ std::optional<RenderOutcome> Run(const std::vector<std::string>& args, RunEnv& e
   if (screen.terminal()) screen.ClearScreen();
   screen.DrawHeader();
 
-  state.program_dir = env.program_dir;
+  state.program_dir = request.home_dir;
+  const bool describe = request.action == Action::kDescribe;
   std::ofstream log;
   // Without a program folder there is no place for the log; never fall back
   // on the working directory.
   if (!state.program_dir.empty()) {
     // A look at a pattern leaves the last run's log as it was.
-    log.open(env.info.on ? std::string("/dev/null") : state.program_dir + env.log_name,
+    log.open(describe ? std::string("/dev/null") : state.program_dir + env.log_name,
              std::ios::out | std::ios::trunc);
   }
   if (!log.is_open()) {
     screen.ClearStatusArea();
-    if (env.stop_reason != nullptr) *env.stop_reason = "Error opening log file";
     screen.WriteAlways("Error opening log file");
     WaitForEnter(screen, env.input);
-    return std::nullopt;
+    return Stopped("Error opening log file");
   }
   log.setf(std::ios::unitbuf);  // every line reaches the file at once
   // However the run ends from here on, a signal that cut it short is said.
@@ -181,15 +266,11 @@ std::optional<RenderOutcome> Run(const std::vector<std::string>& args, RunEnv& e
   HeaderResult header = ReadPatternHeader(pattern_path, log, env.clock);
   if (header.status == LoadStatus::kCannotOpen) {
     screen.ClearStatusArea();
-    if (env.stop_reason != nullptr) *env.stop_reason = "Error opening KTB file";
     screen.WriteAlways("Error opening KTB file");
     WaitForEnter(screen, env.input);
-    return std::nullopt;
+    return Stopped("Error opening KTB file");
   }
-  if (header.status == LoadStatus::kDamaged) {
-    StopOnLoadProblem(header.problem, log, env);
-    return std::nullopt;
-  }
+  if (header.status == LoadStatus::kDamaged) return StopOnLoadProblem(header.problem, log, env);
   state.header = header.header;
 
   state.output_base = pattern_path;
@@ -203,36 +284,37 @@ std::optional<RenderOutcome> Run(const std::vector<std::string>& args, RunEnv& e
     }
     log << '\n' << kNotKtb;
     log.close();
-    ShowUsage(screen, env.input, env.program_name, {kNotKtb, on_console});
-    return std::nullopt;
+    ShowUsage(screen, env.input, request.program_name, {kNotKtb, on_console});
+    return Stopped(kNotKtb, /*at_usage=*/true);
   }
 
   const bool has_drum_type = state.args.size() == kMostArguments;
-  if (!ReadConfigFile(state.program_dir + kConfigFileName, state.header.new_layout, has_drum_type,
-                      state.settings, log, screen)) {
-    StopAtUsage({kConfigOpenError, /*on_console=*/true}, log, env);
-    return std::nullopt;
+  if (request.config_given) log << "Config file: " << request.config_path << " (--config)\n";
+  if (!ReadConfigFile(request.config_path, state.header.new_layout, has_drum_type, state.settings, log,
+                      screen)) {
+    return StopAtUsage({kConfigOpenError, /*on_console=*/true}, request, log, env);
+  }
+  if (const std::string problem = MisplacedArgument(state.args); !problem.empty()) {
+    return StopAtUsage({problem, /*on_console=*/false}, request, log, env);
   }
   ApplyOverrides(state.args, state.settings, log);
   if (const std::string problem = ArgumentProblem(state); !problem.empty()) {
-    StopAtUsage({problem, /*on_console=*/false}, log, env);
-    return std::nullopt;
+    return StopAtUsage({problem, /*on_console=*/false}, request, log, env);
   }
-  RenderOptions render_options = env.render_options;
-  if (!env.output.empty()) {
-    const std::string problem = ChooseOutput(env.output, env.midi.midi_only, state, &render_options);
-    if (!problem.empty()) {
-      StopOnLoadProblem(problem, log, env);
-      return std::nullopt;
-    }
+  ApplySettingOverrides(request, state.settings, log);
+  RenderOptions render_options = request.render;
+  if (!request.output.empty()) {
+    const bool format_given = state.args.size() > kFormatArgument || request.overrides.format.has_value();
+    const std::string problem = ChooseOutput(request.output, request.action == Action::kMidiOnly,
+                                             format_given, state, &render_options);
+    if (!problem.empty()) return StopOnLoadProblem(problem, log, env);
   }
 
   BodyResult body =
       ReadPatternBody(pattern_path, state.header, state.settings.kit_type, log, screen);
   if (body.status != LoadStatus::kOk) {
-    StopOnLoadProblem(
+    return StopOnLoadProblem(
         body.problem.empty() ? "Error opening KTB file " + pattern_path : body.problem, log, env);
-    return std::nullopt;
   }
   state.body = std::move(body.body);
   if (state.header.new_layout) {
@@ -242,37 +324,48 @@ std::optional<RenderOutcome> Run(const std::vector<std::string>& args, RunEnv& e
     }
   }
 
-  if (env.info.on) {
-    screen.WriteAlways(DescribePattern(state.header, state.body, state.settings,
-                                       {pattern_path, state.program_dir, env.home_from, env.info.json}));
-    // The picture's word goes to the console only: it is no part of the JSON.
-    if (!env.plot.empty()) DrawPlot(state.header, state.body, env.plot, screen, log);
-    screen.Flush();
-    return std::nullopt;
+  const std::string picture = request.plot.empty() ? "" : PicturePath(request, pattern_path, render_options);
+  RunResult result;
+  if (describe) {
+    result.made = true;
+    result.description = DescribePattern(state.header, state.body, state.settings,
+                                         {pattern_path, state.program_dir, request.home_from, request.json});
+    if (!picture.empty()) {
+      std::string line;
+      if (!DrawPlot(state.header, state.body, picture, &line)) {
+        result.made = false;
+        result.reason = "the picture " + picture + " was not made";
+      }
+      // The picture's word is no part of the JSON: it goes aside.
+      if (request.json) {
+        result.aside += line.substr(line.find_first_not_of('\n'));
+      } else {
+        result.description += line;
+      }
+    }
+    return result;
   }
-  if (env.midi.midi_only) return MidiOnly(state, render_options, log, env);
+  if (request.action == Action::kMidiOnly) {
+    result.outcome = MidiOnly(state, request, render_options, log, env);
+    result.made = result.outcome->delivered;
+    result.reason = result.outcome->failure;
+    return result;
+  }
 
   screen.ClearStatusArea();
   screen.Write("Beginning Construction of Audio File\n");
   RenderJob job = MakeRenderJob(state, render_options);
-  RenderOutcome outcome = env.render(job, log);
-  if (!env.plot.empty()) {
-    const bool drawn = DrawPlot(job.header, job.body, env.plot, screen, log);
-    if (drawn) outcome.files.push_back({env.plot, 0});
+  result.outcome = env.render(job, log);
+  const RenderOutcome& outcome = *result.outcome;
+  result.made = outcome.delivered && outcome.stems_failed == 0;
+  if (!outcome.delivered) {
+    result.reason = outcome.failure.empty() ? "the output " + outcome.output + " was not made" : outcome.failure;
+  } else if (outcome.stems_failed > 0) {
+    result.reason = std::to_string(outcome.stems_failed) + " stem(s) were not made";
   }
-  if (env.midi.midi) {
-    // Beside the audio, named like it (or like the output it would have had).
-    std::string base = outcome.output;
-    const size_t dot = base.rfind('.');
-    const size_t slash = base.rfind('/');
-    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) base.resize(dot);
-    const std::string path = base + ".mid";
-    if (ExportMidi(job.header, job.body, {job.program_dir, path, env.midi.bpm}, screen, log)) {
-      outcome.files.push_back({path, 0});
-    }
-  }
+  MakeCompanions(request, job, picture, env, log, result);
   screen.Flush();
-  return outcome;
+  return result;
 }
 
 }  // namespace tamboro

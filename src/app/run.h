@@ -1,5 +1,6 @@
 #pragma once
-// One run of the program: from the command line to the rendered pattern.
+// One run of the program: one pattern, from its arguments to the outputs
+// the request asks for.
 
 #include <functional>
 #include <iosfwd>
@@ -7,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/request.h"
 #include "render/render_pattern.h"
 
 namespace tamboro {
@@ -17,44 +19,34 @@ class Screen;
 // Renders a loaded pattern; a function so tests can run the driver without audio.
 using RenderFunction = std::function<RenderOutcome(RenderJob& job, std::ostream& log)>;
 
-struct MidiChoice {
-  bool midi = false;       // a MIDI file beside the audio
-  bool midi_only = false;  // the MIDI file, no audio
-  std::optional<double> bpm;
-};
-
-struct InfoChoice {
-  bool on = false;
-  bool json = false;
-};
-
+// What a run works with besides the request; tests swap each.
 struct RunEnv {
   Screen& screen;
-  std::istream& input;       // the wait for Enter, the format menu
+  std::istream& input;  // the wait for Enter, the format menu
   Clock& clock;
-  std::string program_dir;   // holds the log, the configuration and the template; ends in '/'
   RenderFunction render;
-  std::string program_name = "tamboro";  // as it was called, for the usage screen
-  RenderOptions render_options = {};      // from the command line's options
-  std::string output;                     // -o: a folder, or the output's whole name
-  MidiChoice midi = {};                   // --midi, --midi-only, --bpm
-  std::string log_name = "ktblog.txt";    // in the program folder
-  InfoChoice info = {};                   // --info, --json: describe, do not render
-  std::string plot;                       // --plot: the picture's file
-  std::string home_from;                  // what chose program_dir, for --info
-  std::string* stop_reason = nullptr;     // when set, why a run stopped before rendering
+  std::string log_name = "ktblog.txt";  // in the home folder; a batch's job has its own
 };
 
-// The program's exit status, whatever happened: the run has always ended
-// with 1, and scripts that call it may rely on that.
-inline constexpr int kExitStatus = 1;
+struct [[nodiscard]] RunResult {
+  bool made = false;        // every output asked for was made
+  std::string reason;       // when not: why, as the run said it
+  bool stopped_at_usage = false;
+  std::string description;  // --info, --json: the text to print
+  std::string aside;        // with --json: what is said beside it (the picture's line)
+  std::optional<RenderOutcome> outcome;  // when it rendered
+};
 
-// args: the user's arguments (pattern file, format, drum type). The render's
-// outcome, or none when the run stopped before rendering.
-std::optional<RenderOutcome> Run(const std::vector<std::string>& args, RunEnv& env);
+// The process's status for a result: 0 when every output asked for was
+// made, else 1.
+int ExitStatus(const RunResult& result);
 
-// The program's entry: the options, then the real console, clock, program
-// folder and renderer. Returns kExitStatus (0 for --help and --version).
+// args: the pattern and what follows it (format, drum type), as the user
+// gave them; a batch's job passes its one pattern.
+RunResult Run(const Request& request, const std::vector<std::string>& args, RunEnv& env);
+
+// The program's entry: the options, then the real console, clock, home
+// folder and renderer. The status of ExitStatus, or of a batch.
 int RunMain(int argc, char** argv);
 
 }  // namespace tamboro

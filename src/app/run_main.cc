@@ -2,6 +2,7 @@
 // of the executable and the built-in audio tools.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <exception>
 #include <optional>
 #include <iostream>
@@ -11,6 +12,7 @@
 #include "app/home_folder.h"
 #include "app/options.h"
 #include "app/real_renderer.h"
+#include "app/request.h"
 #include "app/run.h"
 #include "console/console_writer.h"
 #include "console/screen.h"
@@ -38,29 +40,20 @@ std::string HomeLine(const std::optional<HomeFolder>& home, const std::string& e
   return home->dir + " (from " + HomeSourceText(home->source) + ")";
 }
 
-// Several patterns: each converted quietly, the table at the end.
-int RunBatchMain(const ParsedArguments& parsed, const std::string& program, const std::string& home_dir) {
-  const Options& options = parsed.options;
-  BatchEnv env;
-  env.program_dir = home_dir;
-  env.program_name = program;
-  env.render_options.stems = options.stems;
-  env.render_options.normalize = options.normalize;
-  env.render_options.gain_db = options.gain_db;
-  env.midi = {options.midi, options.midi_only, options.bpm};
+// Several patterns converted: each quietly, the table at the end. 0 only
+// when every one converted.
+int RunBatchMain(const Request& request) {
   struct stat st;
-  if (!options.output.empty()) {
-    if (::stat(options.output.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-      std::cerr << program << ": with several patterns, -o must name an existing folder, not "
-                << options.output << "\n";
-      return kExitStatus;
-    }
-    env.output_folder = options.output;
+  if (!request.output.empty() && (::stat(request.output.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))) {
+    std::cerr << request.program_name << ": with several patterns, -o must name an existing folder, not "
+              << request.output << "\n";
+    return 1;
   }
   const unsigned cores = std::thread::hardware_concurrency();
-  env.jobs = options.jobs > 0 ? options.jobs : static_cast<int>(cores > 0 ? cores : 1);
+  const int jobs = request.jobs > 0 ? request.jobs : static_cast<int>(cores > 0 ? cores : 1);
+  std::vector<BatchResult> results;
   try {
-    (void)RunBatch(parsed.rest, env);
+    results = RunBatch(request, jobs);
   } catch (const Interrupted&) {
     // The conversions running ended with it; their files went with them.
   }
@@ -68,7 +61,35 @@ int RunBatchMain(const ParsedArguments& parsed, const std::string& program, cons
     std::cout << "\n" << std::flush;
     EndBySignal(signal);
   }
-  return kExitStatus;
+  const bool all = std::all_of(results.begin(), results.end(), [](const BatchResult& r) { return r.made; });
+  return all && !results.empty() ? 0 : 1;
+}
+
+// Several patterns described, one after the other (JSON: one array); none
+// is converted.
+int DescribeSeveral(const Request& request, Screen& screen, RunEnv& env) {
+  bool all = true;
+  std::string joined;
+  for (const std::string& pattern : request.patterns) {
+    const RunResult result = Run(request, {pattern}, env);
+    all = all && result.made;
+    if (!result.made && result.description.empty()) {
+      std::cerr << request.program_name << ": " << pattern << ": " << result.reason << "\n";
+    }
+    if (!result.aside.empty()) std::cerr << result.aside;
+    if (result.description.empty()) continue;
+    if (request.json) {
+      std::string object = result.description;
+      while (!object.empty() && object.back() == '\n') object.pop_back();
+      joined += (joined.empty() ? "[\n" : ",\n") + object;
+    } else {
+      joined += (joined.empty() ? "" : "\n") + result.description;
+    }
+  }
+  if (request.json) joined += joined.empty() ? "[]\n" : "\n]\n";
+  screen.WriteAlways(joined);
+  screen.Flush();
+  return all ? 0 : 1;
 }
 
 }  // namespace
@@ -81,19 +102,19 @@ int RunMain(int argc, char** argv) {
   std::string error;
   if (!ParseArguments(args, &parsed, &error)) {
     std::cerr << program << ": " << error << "\nTry '" << program << " --help'.\n";
-    return kExitStatus;
+    return 1;
   }
   const Options& options = parsed.options;
   const std::optional<HomeFolder> home =
       FindHomeFolder(options.home, HomeEnvironment::Current(), ExecutableDir(), &error);
   if (options.help || options.version) {
     std::cout << (options.help ? HelpText(program, HomeLine(home, error)) : VersionText()) << std::flush;
-    return std::cout ? 0 : kExitStatus;
+    return std::cout ? 0 : 1;
   }
   std::string notice;
   if (!home || !PrepareHomeFolder(*home, &notice, &error)) {
     std::cerr << program << ": " << error << "\n";
-    return kExitStatus;
+    return 1;
   }
   // Said once, after the run, where the full-screen display cannot wipe it.
   struct Notice {
@@ -104,8 +125,14 @@ int RunMain(int argc, char** argv) {
     }
   } said_after{program, notice};
 
+  const std::optional<Request> request =
+      BuildRequest(parsed, home->dir, HomeSourceText(home->source), program, &error);
+  if (!request) {
+    std::cerr << program << ": " << error << "\nTry '" << program << " --help'.\n";
+    return 1;
+  }
   CatchInterrupts();
-  if (IsBatch(parsed.rest)) return RunBatchMain(parsed, program, home->dir);
+  if (request->several() && request->action != Action::kDescribe) return RunBatchMain(*request);
   StdoutWriter console;
   // The full-screen display needs its 80 x 24; a smaller terminal gets the
   // plain lines.
@@ -113,35 +140,34 @@ int RunMain(int argc, char** argv) {
   const bool full_screen =
       IsTerminal(1) && size.columns >= Screen::kColumns && size.rows >= Screen::kRows;
   // A look at a pattern prints its description and nothing else.
-  Screen screen = options.quiet || options.info ? Screen::Quiet(console) : Screen(console, full_screen);
+  const bool describe = request->action == Action::kDescribe;
+  Screen screen = options.quiet || describe ? Screen::Quiet(console) : Screen(console, full_screen);
   SystemClock clock;
-  const std::string& program_dir = home->dir;
-  const RenderFunction render = RealRenderer(program_dir, screen, clock, std::cin, options.quiet);
-  RenderOptions render_options;
-  render_options.stems = options.stems;
-  render_options.normalize = options.normalize;
-  render_options.gain_db = options.gain_db;
-  const MidiChoice midi{options.midi, options.midi_only, options.bpm};
-  RunEnv env{screen, std::cin, clock, program_dir, render, program, render_options, options.output, midi};
-  env.info = {options.info, options.json};
-  env.plot = options.plot;
-  env.home_from = HomeSourceText(home->source);
+  RunEnv env{screen, std::cin, clock, RealRenderer(home->dir, screen, clock, std::cin, options.quiet)};
+  int status = 1;
   try {
-    // Whether or not the output was made, the status is the same; the
-    // closing lines have said which.
-    (void)Run(parsed.rest, env);
+    if (describe && request->several()) {
+      status = DescribeSeveral(*request, screen, env);
+    } else {
+      const RunResult result = Run(*request, request->args, env);
+      if (!result.description.empty()) screen.WriteAlways(result.description);
+      if (!result.aside.empty()) std::cerr << result.aside;
+      screen.Flush();
+      status = ExitStatus(result);
+    }
   } catch (const Interrupted&) {
     // Everything being written went with the unwinding; the log says so.
   } catch (const std::exception& e) {
     // Whatever went wrong deep inside, say so rather than abort.
     screen.Flush();
     std::cerr << "\ntamboro: " << e.what() << '\n';
+    status = 1;
   }
   if (const int signal = PendingInterrupt()) {
     screen.RestoreTerminal();
     EndBySignal(signal);
   }
-  return kExitStatus;
+  return status;
 }
 
 }  // namespace tamboro

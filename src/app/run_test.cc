@@ -45,7 +45,7 @@ class RunTest : public ::testing::Test {
     for (auto& arg : args) {
       if (arg == "@") arg = dir_ + "song.ktb";
     }
-    RunEnv env{screen_, input_, clock_, dir_,
+    RunEnv env{screen_, input_, clock_,
                [this](RenderJob& job, std::ostream& log) {
                  job_ = job;
                  console_at_render_ = model_.raw();
@@ -54,12 +54,20 @@ class RunTest : public ::testing::Test {
                  outcome.output = "rendered";
                  return outcome;
                }};
-    const std::optional<RenderOutcome> outcome = tamboro::Run(args, env);
+    const RunResult result = tamboro::Run(HomeRequest(), args, env);
     // The render's outcome comes back only when the run got that far.
-    EXPECT_EQ(outcome.has_value(), job_.has_value());
-    if (outcome) {
-      EXPECT_EQ(outcome->output, "rendered");
+    EXPECT_EQ(result.outcome.has_value(), job_.has_value());
+    if (result.outcome) {
+      EXPECT_EQ(result.outcome->output, "rendered");
     }
+  }
+
+  // What a plain call asks: the home folder's configuration, nothing more.
+  Request HomeRequest() const {
+    Request request;
+    request.home_dir = dir_;
+    request.config_path = dir_ + "tamboro.cfg";
+    return request;
   }
 
   std::string dir_;
@@ -166,8 +174,10 @@ TEST_F(RunTest, TerminalShowsTheGridOnACleanScreenAndTheMessageInTheStatusArea) 
   ScreenModel model;
   Screen screen(model, true);
   for (int row = 1; row <= ScreenModel::kRows; ++row) model.Write("$ earlier shell output\n");
-  RunEnv env{screen, input_, clock_, dir_, [](RenderJob&, std::ostream&) { return RenderOutcome{}; }};
-  EXPECT_FALSE(tamboro::Run({dir_ + "missing.ktb"}, env).has_value());
+  RunEnv env{screen, input_, clock_, [](RenderJob&, std::ostream&) { return RenderOutcome{}; }};
+  const RunResult result = tamboro::Run(HomeRequest(), {dir_ + "missing.ktb"}, env);
+  EXPECT_FALSE(result.outcome.has_value());
+  EXPECT_EQ(ExitStatus(result), 1);
 
   EXPECT_EQ(model.Text(1, 1, 14), " TAMBORO v.97a");
   EXPECT_EQ(model.Text(8, 5, 7), "Drum 10");
@@ -210,14 +220,18 @@ TEST_F(RunTest, TerminalUsageKeepsTheReasonOnScreenAndInTheLog) {
     ScreenModel model;
     Screen screen(model, true);
     std::istringstream input("\n");
-    RunEnv env{screen, input, clock_, dir_, [](RenderJob&, std::ostream&) { return RenderOutcome{}; }};
-    EXPECT_FALSE(tamboro::Run(args, env).has_value());
+    RunEnv env{screen, input, clock_, [](RenderJob&, std::ostream&) { return RenderOutcome{}; }};
+    const RunResult result = tamboro::Run(HomeRequest(), args, env);
+    EXPECT_FALSE(result.outcome.has_value());
+    EXPECT_TRUE(result.stopped_at_usage);
+    EXPECT_EQ(ExitStatus(result), 1);
 
     EXPECT_EQ(model.Text(1, 1, 14), "TAMBORO v.97a ");
-    EXPECT_EQ(model.Text(1, 15, 22), "<Press Enter to exit> ");
-    EXPECT_TRUE(model.RowBlank(16));
-    EXPECT_EQ(model.Row(17), c.reason + std::string(80 - c.reason.size(), ' '));
-    for (int row = 18; row <= ScreenModel::kRows; ++row) EXPECT_TRUE(model.RowBlank(row)) << row;
+    EXPECT_EQ(model.Text(1, 18, 41), "More options and settings: tamboro --help");
+    EXPECT_EQ(model.Text(1, 19, 22), "<Press Enter to exit> ");
+    EXPECT_TRUE(model.RowBlank(20));
+    EXPECT_EQ(model.Row(21), c.reason + std::string(80 - c.reason.size(), ' '));
+    for (int row = 22; row <= ScreenModel::kRows; ++row) EXPECT_TRUE(model.RowBlank(row)) << row;
     EXPECT_TRUE(model.errors().empty());
 
     std::ifstream file(dir_ + "ktblog.txt");

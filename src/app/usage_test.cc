@@ -19,15 +19,19 @@ const char kUsage[] =
     "     1=create mp3\n"
     "     2=create wav\n"
     "     3=create aiff\n"
+    "     4=create flac\n"
+    "     5=create ogg\n"
+    "     (or the words mp3, wav, aiff, flac, ogg)\n"
     "    Drumtype: 0(360)  1(PS2/PS3)\n"
     "  *You may also set these in the config file\n"
     "    tamboro.cfg and the settings will be loaded\n"
     "Example:  tamboro myktb.ktb 2 1\n"
     "   Will output a wav file for the PS3.  Setting Drumtype is only necessary for\n"
     " KTBs created with Thumpbox 1.19 and below\n"
+    "More options and settings: tamboro --help\n"
     "<Press Enter to exit>";
 
-TEST(UsageTest, TerminalShowsTheFifteenLinesOnACleanScreenAndWaits) {
+TEST(UsageTest, TerminalShowsTheNineteenLinesOnACleanScreenAndWaits) {
   ScreenModel model;
   Screen screen(model, true);
   screen.MoveTo(1, 20);
@@ -40,8 +44,8 @@ TEST(UsageTest, TerminalShowsTheFifteenLinesOnACleanScreenAndWaits) {
   for (int row = 1; std::getline(lines, line); ++row) {
     EXPECT_EQ(model.Text(1, row, 80), line + std::string(80 - line.size(), ' ')) << row;
   }
-  for (int row = 16; row <= 24; ++row) EXPECT_TRUE(model.RowBlank(row)) << row;
-  EXPECT_EQ(model.cursor_row(), 15);
+  for (int row = 20; row <= 24; ++row) EXPECT_TRUE(model.RowBlank(row)) << row;
+  EXPECT_EQ(model.cursor_row(), 19);
   EXPECT_EQ(model.cursor_column(), 22);  // behind "<Press Enter to exit>"
   EXPECT_GT(model.flushes(), 0) << "flushed before waiting";
   EXPECT_EQ(input.get(), 'n') << "the Enter was taken";
@@ -65,7 +69,7 @@ TEST(UsageTest, TerminalShowsTheReasonUnderTheUsage) {
   for (const std::string& reason : {std::string("Error opening config file"), long_reason}) {
     ScreenModel model;
     Screen screen(model, true);
-    screen.MoveTo(1, 18);
+    screen.MoveTo(1, 22);
     screen.Write("Error opening config file");
     std::istringstream input("\n");
     ShowUsage(screen, input, "tamboro", {reason, /*on_console=*/true});
@@ -75,15 +79,15 @@ TEST(UsageTest, TerminalShowsTheReasonUnderTheUsage) {
     for (int row = 1; std::getline(lines, line); ++row) {
       EXPECT_EQ(model.Text(1, row, 80), line + std::string(80 - line.size(), ' ')) << row;
     }
-    EXPECT_TRUE(model.RowBlank(16));
+    EXPECT_TRUE(model.RowBlank(20));
     if (reason.size() < 80) {
-      EXPECT_EQ(model.Row(17), reason + std::string(80 - reason.size(), ' '));
+      EXPECT_EQ(model.Row(21), reason + std::string(80 - reason.size(), ' '));
     } else {
       // 78 characters and the ellipsis (the model shows its first byte).
-      EXPECT_EQ(model.Row(17), reason.substr(0, 78) + "\xE2 ");
+      EXPECT_EQ(model.Row(21), reason.substr(0, 78) + "\xE2 ");
     }
-    for (int row = 18; row <= 24; ++row) EXPECT_TRUE(model.RowBlank(row)) << row;
-    EXPECT_EQ(model.cursor_row(), 15);
+    for (int row = 22; row <= 24; ++row) EXPECT_TRUE(model.RowBlank(row)) << row;
+    EXPECT_EQ(model.cursor_row(), 19);
     EXPECT_EQ(model.cursor_column(), 22);
     EXPECT_TRUE(model.errors().empty());
   }

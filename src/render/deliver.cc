@@ -110,6 +110,7 @@ DeliveryResult DeliverOutput(DeliveryRequest& request, RenderEnv& env,
 
   result.delivered = delivered;
   result.output = request.output_base;
+  if (!delivered) result.failure = reason;
   if (before_closing) before_closing(result);
   const std::string closing = delivered
                                   ? "\nCreated\n" + request.output_base + "\n..hopefully"

@@ -36,6 +36,7 @@ struct [[nodiscard]] DeliveryResult {
   int64_t mix_samples = 0;         // samples in the mix (frames times channels)
   int format = 0;                  // the format delivered or tried (after the menu)
   std::string output;              // the output's name
+  std::string failure;             // when not delivered: why, as the closing lines say it
 };
 
 // Work that follows the output's making but belongs before the closing

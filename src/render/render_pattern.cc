@@ -21,6 +21,7 @@ RenderOutcome RenderPattern(RenderJob& job, RenderEnv& env) {
   // Without a canvas there is nothing to build on: no audio, no delivery.
   if (!PrepareCanvasAndSamples(job, env, samples)) {
     outcome.output = job.output_base;
+    outcome.failure = "the canvas could not be made";
     outcome.warnings = env.notes.all();
     return outcome;
   }
@@ -43,7 +44,7 @@ RenderOutcome RenderPattern(RenderJob& job, RenderEnv& env) {
   request.stereo = job.settings.stereo;
   request.start_time = job.header.start_time;
   request.mix_made = outcome.mixed;
-  std::vector<WrittenFile> stems;
+  StemsMade stems;
   const auto make_stems = [&](DeliveryResult& result) {
     if (!job.options.stems || !outcome.mixed) return;
     if (result.delivered) {
@@ -51,6 +52,7 @@ RenderOutcome RenderPattern(RenderJob& job, RenderEnv& env) {
       return;
     }
     Warn(env, "The stems were not made: the mix was not delivered");
+    stems.failed = 1;
     for (int n = 0; n < kMaxDrums; ++n) {
       // Only memory is at stake; the log says if even that fails.
       const CommandResult removed = env.runner.Run(DeleteCommand(TrackWavFile(job.program_dir, n)));
@@ -60,11 +62,13 @@ RenderOutcome RenderPattern(RenderJob& job, RenderEnv& env) {
   const DeliveryResult delivered = DeliverOutput(request, env, make_stems);
   job.output_base = request.output_base;
   outcome.delivered = delivered.delivered;
+  outcome.failure = delivered.failure;
+  outcome.stems_failed = stems.failed;
   outcome.output = request.output_base;
   outcome.files = delivered.files;
   outcome.mix_samples = delivered.mix_samples;
-  outcome.files.insert(outcome.files.end(), stems.begin(), stems.end());
-  WriteStemLines(stems, env);
+  outcome.files.insert(outcome.files.end(), stems.files.begin(), stems.files.end());
+  WriteStemLines(stems.files, env);
   outcome.warnings = env.notes.all();
   WriteClosingSummary(outcome, env);
   return outcome;

@@ -38,6 +38,8 @@ struct [[nodiscard]] RenderOutcome {
   bool mixed = false;              // the mix was made
   bool delivered = false;          // the output was written completely
   std::string output;              // its path, or the name it would have had
+  std::string failure;             // when not delivered: why
+  int stems_failed = 0;            // stems asked for and not made
   std::vector<WrittenFile> files;  // the output (or the mix kept instead), then any stems
   int64_t mix_samples = 0;         // samples in the mix, for the share clipped
   int hits_meant = 0;              // hits that should sound

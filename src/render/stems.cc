@@ -46,10 +46,9 @@ std::string StemName(const std::string& output, int drum, const std::string& sam
   return base + "_drum" + number + "_" + (title.empty() ? "drum" : title) + std::string(extension);
 }
 
-std::vector<WrittenFile> DeliverStems(const RenderJob& job, RenderEnv& env,
-                                      const std::string& output, int format,
-                                      std::optional<double> scale_db) {
-  std::vector<WrittenFile> made;
+StemsMade DeliverStems(const RenderJob& job, RenderEnv& env, const std::string& output, int format,
+                       std::optional<double> scale_db) {
+  StemsMade made;
   const std::string& dir = job.program_dir;
   const OutputFormat* row = FindOutputFormat(format);
   if (row == nullptr) return made;  // delivery said why there is no output
@@ -86,8 +85,9 @@ std::vector<WrittenFile> DeliverStems(const RenderJob& job, RenderEnv& env,
       clipped = written.clipped;
     }
     if (failure.empty()) {
-      made.push_back({name, clipped});
+      made.files.push_back({name, clipped});
     } else {
+      ++made.failed;
       Warn(env, "Drum " + std::to_string(drum) + ": its stem " + name + " could not be made: " + failure);
     }
     Remove(env, track);

@@ -24,11 +24,16 @@ struct RenderEnv;
 std::string StemName(const std::string& output, int drum, const std::string& sample,
                      std::string_view extension);
 
+struct [[nodiscard]] StemsMade {
+  std::vector<WrittenFile> files;  // for the closing lines
+  int failed = 0;                  // stems asked for and not made
+};
+
 // Writes the stems of the drums whose track WAVs the mixdown kept, then
 // removes those working files. Each stem is written whole or not at all;
 // each failure is a warning. scale_db: the level the mix was scaled by, if
-// any. Returns the stems made, for the closing lines.
-std::vector<WrittenFile> DeliverStems(const RenderJob& job, RenderEnv& env,
+// any.
+StemsMade DeliverStems(const RenderJob& job, RenderEnv& env,
                                       const std::string& output, int format,
                                       std::optional<double> scale_db);
 
