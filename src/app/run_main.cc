@@ -131,6 +131,10 @@ int RunMain(int argc, char** argv) {
     std::cerr << program << ": " << error << "\nTry '" << program << " --help'.\n";
     return 1;
   }
+  if (request->several() && !request->plot.empty()) {
+    std::cerr << program << ": with several patterns each picture is named after its pattern (song.svg), beside it"
+              << " or in the -o folder; the name " << request->plot << " is not used\n";
+  }
   CatchInterrupts();
   if (request->several() && request->action != Action::kDescribe) return RunBatchMain(*request);
   StdoutWriter console;
