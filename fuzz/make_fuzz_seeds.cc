@@ -104,9 +104,12 @@ int main(int argc, char** argv) {
     fs::create_directories(root / "ktb_loader");
     fs::create_directories(root / "config_reader");
     fs::create_directories(root / "sample_decoder");
+    fs::create_directories(root / "midi_map");
     WriteKtbSeeds(root / "ktb_loader");
     WriteConfigSeeds(root / "config_reader", argv[2]);
     WriteSampleSeeds(root / "sample_decoder");
+    Write(root / "midi_map" / "kit.txt", "# 808 kit\n1 = 35\n3 = 42   # the closed hat\n\n10 = 49\n");
+    Write(root / "midi_map" / "bad.txt", "\xEF\xBB\xBF" "2 = 38\r\n2 = 40\n");
   } catch (const std::exception& e) {
     std::fprintf(stderr, "make_fuzz_seeds: %s\n", e.what());
     return 1;

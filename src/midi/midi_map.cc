@@ -1,15 +1,17 @@
 #include "midi/midi_map.h"
 
-#include <cerrno>
 #include <charconv>
-#include <cstdio>
-#include <cstring>
-#include <memory>
+
+#include "platform/regular_file.h"
+#include "platform/visible_text.h"
 
 namespace tamboro {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+// Ten short lines and their comments fit many times over.
+constexpr size_t kMaxMidiMapBytes = 64 * 1024;
+constexpr size_t kShownBytes = 40;
 
 std::string_view Trim(std::string_view s) {
   const size_t first = s.find_first_not_of(" \t\r");
@@ -25,7 +27,8 @@ bool ParseNumber(std::string_view text, int low, int high, int* value) {
   return ec == std::errc() && end == text.data() + text.size() && *value >= low && *value <= high;
 }
 
-std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+// What the file held, as it may be shown on a terminal.
+std::string Quoted(std::string_view s) { return "\"" + VisibleText(s, kShownBytes) + "\""; }
 
 }  // namespace
 
@@ -75,28 +78,17 @@ bool ParseMidiMap(std::string_view text, const std::string& source, MidiMap* map
 }
 
 bool ReadMidiMap(const std::string& path, MidiMap* map, std::string* error) {
-  struct Closer {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-  };
-  std::unique_ptr<std::FILE, Closer> file(std::fopen(path.c_str(), "rb"));
-  if (!file) {
-    if (errno == ENOENT) {
+  RegularFile file = ReadRegularFile(path, kMaxMidiMapBytes);
+  switch (file.status) {
+    case RegularFile::Status::kOk:
+      return ParseMidiMap(file.bytes, path, map, error);
+    case RegularFile::Status::kMissing:
       *map = MidiMap{};
       return true;
-    }
-    *error = "Cannot read " + path + ": " + std::strerror(errno);
-    return false;
+    default:
+      *error = "Cannot read " + path + ": " + file.reason;
+      return false;
   }
-  std::string text;
-  char buffer[4096];
-  size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) text.append(buffer, n);
-  if (std::ferror(file.get())) {
-    // A folder of that name opens but cannot be read: EISDIR.
-    *error = "Cannot read " + path + ": " + std::strerror(errno);
-    return false;
-  }
-  return ParseMidiMap(text, path, map, error);
 }
 
 }  // namespace tamboro

@@ -43,6 +43,10 @@ TEST(MidiMapTest, ABadLineIsNamedWithFileAndLine) {
       {"3 =", "/kit/midimap.txt, line 1: the note must be a number from 0 to 127, found \"\""},
       {"= 40", "/kit/midimap.txt, line 1: the drum must be a number from 1 to 10, found \"\""},
       {"2 = 38\n2 = 40", "/kit/midimap.txt, line 2: drum 2 was given a note on line 1 already"},
+      // What the file holds reaches a terminal: no escape sequence, no endless line.
+      {"1 = \x1b]0;owned\x07", "/kit/midimap.txt, line 1: the note must be a number from 0 to 127, found "
+                               "\"\\x1B]0;owned\\x07\""},
+      {"kick\x1b[2J", "/kit/midimap.txt, line 1: expected \"drum = note\", found \"kick\\x1B[2J\""},
   };
   for (const Case& c : cases) {
     MidiMap map;
@@ -68,7 +72,29 @@ TEST(MidiMapTest, AnAbsentFileIsAnEmptyMapAndAnUnreadableOneAnError) {
 
   ASSERT_EQ(::mkdir((dir.path() + "folder").c_str(), 0755), 0);
   EXPECT_FALSE(ReadMidiMap(dir.path() + "folder", &map, &error));
-  EXPECT_EQ(error, "Cannot read " + dir.path() + "folder: Is a directory");
+  EXPECT_EQ(error, "Cannot read " + dir.path() + "folder: a folder, not a file");
+}
+
+// A pipe or a device would hang the run or feed it without end; a huge line
+// is refused by the file's size, never read whole.
+TEST(MidiMapTest, OnlyARegularFileOfBoundedSizeIsRead) {
+  testing::TempDir dir;
+  MidiMap map;
+  std::string error;
+  ASSERT_EQ(::mkfifo((dir.path() + "fifo").c_str(), 0644), 0);
+  EXPECT_FALSE(ReadMidiMap(dir.path() + "fifo", &map, &error));
+  EXPECT_EQ(error, "Cannot read " + dir.path() + "fifo: a pipe (FIFO), not a regular file");
+  EXPECT_FALSE(ReadMidiMap("/dev/zero", &map, &error));
+  EXPECT_EQ(error, "Cannot read /dev/zero: a device, not a regular file");
+
+  std::ofstream(dir.path() + "long.txt") << "1 = " << std::string(1 << 20, '7') << "\n";
+  EXPECT_FALSE(ReadMidiMap(dir.path() + "long.txt", &map, &error));
+  EXPECT_EQ(error, "Cannot read " + dir.path() + "long.txt: larger than 65536 bytes");
+
+  std::ofstream(dir.path() + "wide.txt") << "1 = " << std::string(1000, '7') << "\n";
+  EXPECT_FALSE(ReadMidiMap(dir.path() + "wide.txt", &map, &error));
+  EXPECT_LT(error.size(), 200u) << "the value is cut: " << error;
+  EXPECT_TRUE(error.ends_with("… (1000 bytes)\"")) << error;
 }
 
 }  // namespace
