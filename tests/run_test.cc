@@ -145,7 +145,8 @@ std::vector<StopCase> StopCases() {
          folder.WriteFile("ktblog.txt/keep", "");  // a folder where the log should be
          return std::vector<std::string>{folder.WriteFile("song.ktb", OldPattern())};
        },
-       kBanner + "Error opening log file", std::nullopt, {"ktblog.txt/keep", "song.ktb"}},
+       kBanner + "Error opening log file: cannot put the log at <problem>", std::nullopt,
+       {"ktblog.txt/keep", "song.ktb"}},
       {"MissingPattern", {},
        [](const ProgramFolder& folder) { return std::vector<std::string>{folder.Path("song.ktb")}; },
        kBanner + "Error opening KTB file", "", {"ktblog.txt"}},
@@ -197,7 +198,8 @@ TEST_P(StopTest, StopsWithItsMessagesAndResultOne) {
   EXPECT_FALSE(run.timed_out);
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.err, "");
-  const std::string pattern = args.empty() ? "-" : args[0];
+  // A problem names the pattern, or for the log its place beside it.
+  const std::string pattern = args.empty() ? "-" : folder.dir();
   const auto console_problem = MatchWithProblem(c.console, run.out, pattern);
   EXPECT_TRUE(console_problem.has_value()) << "console:\n" << run.out;
   if (c.log) {
@@ -227,7 +229,7 @@ TEST(RunTest, LogThatCannotBeWrittenForPermissions) {
   ASSERT_TRUE(folder.RunUnprivileged(&error)) << error;
   const ProgramRun run = folder.Run({folder.WriteFile("song.ktb", OldPattern())});
   EXPECT_EQ(run.exit_code, 1);
-  EXPECT_EQ(run.out, kBanner + "Error opening log file");
+  EXPECT_EQ(run.out, kBanner + "Error opening log file: " + folder.Path("ktblog.txt") + ": Permission denied");
   EXPECT_EQ(folder.Log(), "old");
 }
 

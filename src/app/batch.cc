@@ -4,7 +4,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <mutex>
 #include <sstream>
@@ -15,6 +14,7 @@
 #include "console/screen.h"
 #include "platform/clock.h"
 #include "platform/interrupt.h"
+#include "platform/log_file.h"
 
 namespace tamboro {
 namespace {
@@ -104,9 +104,11 @@ std::vector<BatchResult> RunBatch(const Request& request, int jobs_wanted) {
 
   const std::string table = BatchTable(results);
   std::cout << "\n" << table << std::flush;
-  std::ofstream log(request.home_dir + "ktblog.txt", std::ios::out | std::ios::trunc);
-  log << table;
-  if (!log) std::cerr << "tamboro: the batch summary could not be written to " << request.home_dir << "ktblog.txt\n";
+  std::string error;
+  std::optional<LogFile> log = LogFile::Create(request.home_dir + "ktblog.txt", &error);
+  if (log) log->stream() << table;
+  if (log && !log->complete()) error = log->failure();
+  if (!log || !log->complete()) std::cerr << "tamboro: the batch summary could not be written: " << error << "\n";
   return results;
 }
 

@@ -2,7 +2,8 @@
 
 #include <sys/stat.h>
 
-#include <fstream>
+#include <ostream>
+
 #include <utility>
 
 #include "app/check_extension.h"
@@ -16,6 +17,7 @@
 #include "pattern/read_pattern_header.h"
 #include "platform/clock.h"
 #include "platform/interrupt.h"
+#include "platform/log_file.h"
 #include "render/output_name.h"
 #include "render/render_pattern.h"
 #include "settings/apply_overrides.h"
@@ -239,28 +241,36 @@ RunResult Run(const Request& request, const std::vector<std::string>& args, RunE
 
   state.program_dir = request.home_dir;
   const bool describe = request.action == Action::kDescribe;
-  std::ofstream log;
-  // Without a program folder there is no place for the log; never fall back
-  // on the working directory.
-  if (!state.program_dir.empty()) {
-    // A look at a pattern leaves the last run's log as it was.
-    log.open(describe ? std::string("/dev/null") : state.program_dir + env.log_name,
-             std::ios::out | std::ios::trunc);
-  }
-  if (!log.is_open()) {
-    screen.ClearStatusArea();
-    screen.WriteAlways("Error opening log file");
-    WaitForEnter(screen, env.input);
-    return Stopped("Error opening log file");
-  }
-  log.setf(std::ios::unitbuf);  // every line reaches the file at once
-  // However the run ends from here on, a signal that cut it short is said.
-  struct InterruptNote {
-    std::ofstream& log;
-    ~InterruptNote() {
-      if (PendingInterrupt() != 0) log << "\nInterrupted\n";
+  std::optional<LogFile> log_file;
+  std::ostream discarded(nullptr);  // a look at a pattern leaves the last run's log as it was
+  if (!describe) {
+    std::string error = "no home folder";
+    // Without a home folder there is no place for the log; never fall back
+    // on the working directory.
+    if (!state.program_dir.empty()) log_file = LogFile::Create(state.program_dir + env.log_name, &error);
+    if (!log_file) {
+      screen.ClearStatusArea();
+      screen.WriteAlways("Error opening log file: " + error);
+      WaitForEnter(screen, env.input);
+      return Stopped("Error opening log file: " + error);
     }
-  } interrupt_note{log};
+  }
+  std::ostream& log = log_file ? log_file->stream() : discarded;
+  // However the run ends from here on, a signal that cut it short is said,
+  // and a log that could not be written whole.
+  struct LogEnd {
+    std::ostream& log;
+    const std::optional<LogFile>& file;
+    Screen& screen;
+    bool finished = false;  // every output made: a late signal changes nothing
+    ~LogEnd() {
+      if (PendingInterrupt() != 0 && !finished) log << "\nInterrupted\n";
+      if (file && !file->complete()) {
+        screen.WriteAlways("\nThe log " + file->path() + " is incomplete: " + file->failure() + "\n");
+        screen.Flush();
+      }
+    }
+  } log_end{log, log_file, screen};
 
   const std::string& pattern_path = state.args[0];
   HeaderResult header = ReadPatternHeader(pattern_path, log, env.clock);
@@ -283,7 +293,6 @@ RunResult Run(const Request& request, const std::vector<std::string>& args, RunE
       screen.WriteAlways(std::string("\n") + kNotKtb);
     }
     log << '\n' << kNotKtb;
-    log.close();
     ShowUsage(screen, env.input, request.program_name, {kNotKtb, on_console});
     return Stopped(kNotKtb, /*at_usage=*/true);
   }
@@ -343,12 +352,14 @@ RunResult Run(const Request& request, const std::vector<std::string>& args, RunE
         result.description += line;
       }
     }
+    log_end.finished = result.made;
     return result;
   }
   if (request.action == Action::kMidiOnly) {
     result.outcome = MidiOnly(state, request, render_options, log, env);
     result.made = result.outcome->delivered;
     result.reason = result.outcome->failure;
+    log_end.finished = result.made;
     return result;
   }
 
@@ -365,6 +376,7 @@ RunResult Run(const Request& request, const std::vector<std::string>& args, RunE
   }
   MakeCompanions(request, job, picture, env, log, result);
   screen.Flush();
+  log_end.finished = result.made;
   return result;
 }
 

@@ -149,6 +149,7 @@ int RunMain(int argc, char** argv) {
   SystemClock clock;
   RunEnv env{screen, std::cin, clock, RealRenderer(home->dir, screen, clock, std::cin, options.quiet)};
   int status = 1;
+  bool made = false;  // every output in place: a signal after that changes nothing
   try {
     if (describe && request->several()) {
       status = DescribeSeveral(*request, screen, env);
@@ -158,6 +159,7 @@ int RunMain(int argc, char** argv) {
       if (!result.aside.empty()) std::cerr << result.aside;
       screen.Flush();
       status = ExitStatus(result);
+      made = result.made;
     }
   } catch (const Interrupted&) {
     // Everything being written went with the unwinding; the log says so.
@@ -167,7 +169,7 @@ int RunMain(int argc, char** argv) {
     std::cerr << "\ntamboro: " << e.what() << '\n';
     status = 1;
   }
-  if (const int signal = PendingInterrupt()) {
+  if (const int signal = PendingInterrupt(); signal != 0 && !made) {
     screen.RestoreTerminal();
     EndBySignal(signal);
   }

@@ -25,6 +25,10 @@ void CatchInterrupts() {
   action.sa_flags = SA_RESETHAND;
   for (int signal : kEndingSignals) sigaction(signal, &action, nullptr);
   std::signal(SIGPIPE, SIG_IGN);
+  // A file-size limit (ulimit -f) then fails the write that passes it, with
+  // "File too large", which the writer reports and cleans up after, instead
+  // of killing the run with a temporary file left and the log cut.
+  std::signal(SIGXFSZ, SIG_IGN);
 }
 
 int PendingInterrupt() { return caught_signal; }

@@ -14,8 +14,9 @@ struct Interrupted {
   int signal = 0;
 };
 
-// Installs the handlers, and ignores SIGPIPE: status text that cannot be
-// written must never stop the conversion.
+// Installs the handlers, and ignores SIGPIPE (status text that cannot be
+// written must never stop the conversion) and SIGXFSZ (a file-size limit is
+// a failed write like a full disk).
 void CatchInterrupts();
 
 // The signal caught and not yet acted on, or 0.

@@ -1,0 +1,43 @@
+#pragma once
+// A log written line by line as the run goes, made so that whatever stood at
+// its name (a link to another file, a file shared by a hard link) is
+// replaced, never written through: a new file is created exclusively beside
+// the name and moved into its place before the first line. Every write is
+// checked; the first failure is kept, so the run can say that the log is
+// incomplete rather than point to it.
+//
+//   std::string error;
+//   std::optional<LogFile> log = LogFile::Create(home + "ktblog.txt", &error);
+//   log->stream() << "TAMBORO v.97a\n";
+//   if (!log->complete()) ... log->failure() ...
+
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+
+namespace tamboro {
+
+class LogFile {
+ public:
+  // None, with the reason, when the file cannot be made.
+  static std::optional<LogFile> Create(const std::string& path, std::string* error);
+
+  LogFile(LogFile&&) noexcept;
+  LogFile& operator=(LogFile&&) noexcept;
+  ~LogFile();
+
+  // Each write reaches the file at once.
+  std::ostream& stream();
+  const std::string& path() const;
+  bool complete() const;
+  // The first write that failed, and why; empty while complete.
+  const std::string& failure() const;
+
+ private:
+  struct Impl;
+  explicit LogFile(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace tamboro

@@ -1,0 +1,136 @@
+// The edges outside the delivered files: the log never written through a
+// link someone else put at its name, a file-size limit taken as a failed
+// write, a log that could not be written whole said so, and a signal that
+// comes once every output is in place changing nothing.
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/ktb_builder.h"
+#include "support/program_folder.h"
+#include "support/sound_files.h"
+
+namespace tamboro {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::KtbBuilder;
+
+std::string WavConfig() {
+  std::string config = "kit=0\nformat=2\nstereo=0\n";
+  for (int drum = 1; drum <= 10; ++drum) config += std::to_string(drum) + "=0.0\n";
+  return config + "reverse=0\nreverb=0\n";
+}
+
+class EdgesE2eTest : public ::testing::Test {
+ protected:
+  EdgesE2eTest() {
+    folder_.WriteFile("tamboro.cfg", WavConfig());
+    folder_.WriteFile("Samples/kick.wav", testing::WavBytes(testing::DecayingClick()));
+  }
+  std::string Pattern(std::vector<uint32_t> hits = {100, 600}) {
+    return folder_.WriteFile("song.ktb", KtbBuilder::NewLayout().Sample(0, "Samples\\kick.wav").Hits(0, hits).Build());
+  }
+  // What is left of the run's own making besides its outputs: temporary files.
+  std::vector<std::string> Leftovers() const {
+    std::vector<std::string> left;
+    for (const std::string& file : folder_.Files()) {
+      if (file.find(".tmp") != std::string::npos || file.find("ktblog.txt.") != std::string::npos) left.push_back(file);
+    }
+    return left;
+  }
+  ProgramFolder folder_;
+};
+
+// Someone who may write the home folder (here: the user nobody, who owns it
+// and the link) points the log's name at a file of root's; the next run, as
+// whoever runs it, replaces the link and leaves that file alone.
+TEST_F(EdgesE2eTest, ALinkAtTheLogsNameIsReplacedNeverFollowed) {
+  const std::string pattern = Pattern();
+  const std::string victim = folder_.WriteFile("../victim.txt", "root's own\n");
+  ASSERT_EQ(::chmod(victim.c_str(), 0600), 0);
+  ASSERT_EQ(::symlink(victim.c_str(), folder_.Path("ktblog.txt").c_str()), 0);
+  ASSERT_EQ(::symlink(victim.c_str(), folder_.Path("ktblog-song.txt").c_str()), 0);
+  if (::geteuid() == 0) {
+    const passwd* nobody = getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr) << "no user nobody to play the attacker";
+    for (const char* name : {"", "ktblog.txt", "ktblog-song.txt"}) {
+      ASSERT_EQ(::lchown(folder_.Path(name).c_str(), nobody->pw_uid, nobody->pw_gid), 0) << name;
+    }
+  }
+  const std::string other = folder_.WriteFile("b.ktb", KtbBuilder::NewLayout().Sample(0, "Samples\\kick.wav").Hits(0, {5}).Build());
+
+  const ProgramRun single = folder_.Run({"-q", pattern});
+  EXPECT_EQ(single.exit_code, 0) << single.out << single.err;
+  EXPECT_EQ(folder_.ReadFile("../victim.txt"), "root's own\n");
+  EXPECT_FALSE(fs::is_symlink(folder_.Path("ktblog.txt")));
+  EXPECT_EQ(folder_.Log().rfind("TAMBORO v.97a\n", 0), 0u);
+
+  // A batch's own logs and its table likewise.
+  ASSERT_EQ(::unlink(folder_.Path("ktblog.txt").c_str()), 0);
+  ASSERT_EQ(::symlink(victim.c_str(), folder_.Path("ktblog.txt").c_str()), 0);
+  const ProgramRun batch = folder_.Run({pattern, other});
+  EXPECT_EQ(batch.exit_code, 0) << batch.out;
+  EXPECT_EQ(folder_.ReadFile("../victim.txt"), "root's own\n");
+  EXPECT_FALSE(fs::is_symlink(folder_.Path("ktblog-song.txt")));
+  EXPECT_FALSE(fs::is_symlink(folder_.Path("ktblog.txt")));
+  EXPECT_TRUE(Leftovers().empty());
+}
+
+// A file-size limit (ulimit -f) used to kill the run by SIGXFSZ, leaving a
+// temporary file and a log cut short without a word.
+TEST_F(EdgesE2eTest, AFileSizeLimitIsAFailedWriteThatIsSaid) {
+  std::vector<uint32_t> hits;
+  for (uint32_t t = 0; t < 4000; ++t) hits.push_back(t * 3);  // a log of some 20 KB
+  const std::string pattern = Pattern(hits);
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit limit = saved;
+  limit.rlim_cur = 16 * 1024;
+  // The child inherits the limit and the default action of SIGXFSZ; this
+  // process writes nothing while it holds.
+  const auto previous = std::signal(SIGXFSZ, SIG_DFL);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+  const ProgramRun run = folder_.Run({pattern});
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous);
+
+  EXPECT_EQ(run.signal, 0) << "ended by a signal";
+  EXPECT_EQ(run.exit_code, 1) << run.out;
+  EXPECT_NE(run.out.find("\nFailed to create\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("File too large"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\nThe log " + folder_.Path("ktblog.txt") + " is incomplete: File too large\n"),
+            std::string::npos)
+      << run.out.substr(run.out.size() > 600 ? run.out.size() - 600 : 0);
+  EXPECT_TRUE(Leftovers().empty());
+}
+
+// Once the outputs are in place, a signal has nothing left to stop: the
+// closing lines are finished and the run reports success.
+TEST_F(EdgesE2eTest, ASignalAfterDeliveryEndsTheRunAsASuccess) {
+  const std::string pattern = Pattern();
+  bool sent = false;
+  const ProgramRun run = folder_.RunWatching({"--midi", "--plot", folder_.Path("song.svg"), pattern},
+                                             [&](int pid, const std::string& out) {
+                                               if (!sent && out.find("..hopefully") != std::string::npos) {
+                                                 sent = true;
+                                                 kill(pid, SIGINT);
+                                               }
+                                             });
+  ASSERT_TRUE(sent) << run.out;
+  EXPECT_EQ(run.signal, 0);
+  EXPECT_EQ(run.exit_code, 0) << run.out;
+  const std::string log = folder_.Log();
+  EXPECT_EQ(log.find("Interrupted"), std::string::npos) << log;
+}
+
+}  // namespace
+}  // namespace tamboro
