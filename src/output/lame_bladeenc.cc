@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 namespace tamboro {
 namespace {
@@ -19,6 +20,59 @@ bool SampleRateFits(uint32_t mpeg_version, uint32_t rate) {
   if (mpeg_version == MPEG1) return rate == 32000 || rate == 44100 || rate == 48000;
   if (mpeg_version == MPEG2) return rate == 16000 || rate == 22050 || rate == 24000;
   return false;
+}
+
+// What a stream's configuration asks of LAME, once checked.
+struct StreamChoice {
+  MPEG_mode mode = STEREO;
+  int preset = 0;    // a LAME preset, 0 for none
+  int quality = -1;  // -1: LAME's own
+  uint32_t out_rate = 0;
+  int channels() const { return mode == MONO ? 1 : 2; }
+};
+
+std::optional<MPEG_mode> ModeOf(int32_t mode) {
+  switch (mode) {
+    case BE_MP3_MODE_STEREO: return STEREO;
+    case BE_MP3_MODE_JSTEREO: return JOINT_STEREO;
+    case BE_MP3_MODE_DUALCHANNEL: return STEREO;  // LAME has no dual channel
+    case BE_MP3_MODE_MONO: return MONO;
+    default: return std::nullopt;
+  }
+}
+
+// The interface's preset as LAME's preset or quality; false for one not known.
+bool TakePreset(int32_t preset, StreamChoice& choice) {
+  switch (preset) {
+    case LQP_NOPRESET: return true;
+    case LQP_NORMAL_QUALITY: choice.quality = 5; return true;
+    case LQP_LOW_QUALITY: choice.quality = 9; return true;
+    case LQP_HIGH_QUALITY: choice.quality = 2; return true;
+    case LQP_VERYHIGH_QUALITY: choice.quality = 0; return true;
+    case LQP_R3MIX: choice.preset = R3MIX; return true;
+    case LQP_STANDARD: choice.preset = STANDARD; return true;
+    case LQP_FAST_STANDARD: choice.preset = STANDARD_FAST; return true;
+    case LQP_EXTREME: choice.preset = EXTREME; return true;
+    case LQP_FAST_EXTREME: choice.preset = EXTREME_FAST; return true;
+    case LQP_INSANE: choice.preset = INSANE; return true;
+    case LQP_MEDIUM: choice.preset = MEDIUM; return true;
+    case LQP_FAST_MEDIUM: choice.preset = MEDIUM_FAST; return true;
+    default: return false;
+  }
+}
+
+// None for a configuration LAME cannot take.
+template <typename Config>
+std::optional<StreamChoice> ChoiceOf(const Config& c) {
+  StreamChoice choice;
+  choice.out_rate = c.dwReSampleRate != 0 ? c.dwReSampleRate : c.dwSampleRate;
+  if (c.dwSampleRate == 0 || !SampleRateFits(c.dwMpegVersion, choice.out_rate)) return std::nullopt;
+  const std::optional<MPEG_mode> mode = ModeOf(c.nMode);
+  if (!mode || !TakePreset(c.nPreset, choice)) return std::nullopt;
+  choice.mode = *mode;
+  // A quality given in nQuality counts only with its complement beside it.
+  if ((c.nQuality >> 8) == (~c.nQuality & 0xff)) choice.quality = c.nQuality & 0xff;
+  return choice;
 }
 
 }  // namespace
@@ -68,6 +122,47 @@ struct LameBladeEnc::Lame {
            encode_buffer && encode_interleaved && encode_flush;
   }
 };
+
+namespace {
+
+// The settings of a new stream, the preset first so the explicit ones refine it.
+template <typename Lame, typename Config>
+void Configure(const Lame& lame, lame_global_flags* flags, const Config& c, const StreamChoice& choice) {
+  if (choice.preset != 0) lame.set_preset(flags, choice.preset);
+  lame.set_in_samplerate(flags, static_cast<int>(c.dwSampleRate));
+  lame.set_out_samplerate(flags, static_cast<int>(choice.out_rate));
+  lame.set_num_channels(flags, choice.channels());
+  lame.set_mode(flags, choice.mode);
+  if (choice.quality >= 0) lame.set_quality(flags, choice.quality);
+  if (c.bEnableVBR != 0) {
+    switch (c.nVbrMethod) {
+      case VBR_METHOD_NONE:
+      case VBR_METHOD_CONSTANT: lame.set_vbr(flags, vbr_off); break;
+      case VBR_METHOD_OLD: lame.set_vbr(flags, vbr_rh); break;
+      case VBR_METHOD_ABR:
+        lame.set_vbr(flags, vbr_abr);
+        lame.set_vbr_mean(flags, static_cast<int>(c.dwVbrAbr_bps / 1000));
+        break;
+      default: lame.set_vbr(flags, vbr_default); break;
+    }
+    lame.set_vbr_q(flags, c.nVBRQuality);
+    if (c.dwBitrate != 0) lame.set_vbr_min(flags, static_cast<int>(c.dwBitrate));
+    if (c.dwMaxBitrate != 0) lame.set_vbr_max(flags, static_cast<int>(c.dwMaxBitrate));
+  } else {
+    lame.set_vbr(flags, vbr_off);
+    if (c.dwBitrate != 0) lame.set_brate(flags, static_cast<int>(c.dwBitrate));
+  }
+  lame.set_emphasis(flags, static_cast<int>(c.dwEmphasis));
+  lame.set_extension(flags, c.bPrivate != 0);
+  lame.set_error_protection(flags, c.bCRC != 0);
+  lame.set_copyright(flags, c.bCopyright != 0);
+  lame.set_original(flags, c.bOriginal != 0);
+  lame.set_write_vbr_tag(flags, c.bWriteVBRHeader != 0);
+  lame.set_disable_reservoir(flags, c.bNoRes != 0);
+  lame.set_strict_iso(flags, c.bStrictIso != 0);
+}
+
+}  // namespace
 
 struct LameBladeEnc::Stream {
   lame_global_flags* flags = nullptr;  // null once closed
@@ -166,76 +261,12 @@ BE_ERR LameBladeEnc::beInitStream(BE_CONFIG* config, uint32_t* samples, uint32_t
   if (config->dwConfig != BE_CONFIG_LAME) return BE_ERR_INVALID_FORMAT;
   const auto& c = config->format.LHV1;
   if (c.dwStructVersion < 1 || c.dwStructSize != sizeof(BE_CONFIG)) return BE_ERR_INVALID_FORMAT;
-
-  const uint32_t out_rate = c.dwReSampleRate != 0 ? c.dwReSampleRate : c.dwSampleRate;
-  if (c.dwSampleRate == 0 || !SampleRateFits(c.dwMpegVersion, out_rate)) {
-    return BE_ERR_INVALID_FORMAT_PARAMETERS;
-  }
-  MPEG_mode mode;
-  switch (c.nMode) {
-    case BE_MP3_MODE_STEREO: mode = STEREO; break;
-    case BE_MP3_MODE_JSTEREO: mode = JOINT_STEREO; break;
-    case BE_MP3_MODE_DUALCHANNEL: mode = STEREO; break;  // LAME has no dual channel
-    case BE_MP3_MODE_MONO: mode = MONO; break;
-    default: return BE_ERR_INVALID_FORMAT_PARAMETERS;
-  }
-  int preset = 0;  // a LAME preset, 0 for none
-  int quality = -1;
-  switch (c.nPreset) {
-    case LQP_NOPRESET: break;
-    case LQP_NORMAL_QUALITY: quality = 5; break;
-    case LQP_LOW_QUALITY: quality = 9; break;
-    case LQP_HIGH_QUALITY: quality = 2; break;
-    case LQP_VERYHIGH_QUALITY: quality = 0; break;
-    case LQP_R3MIX: preset = R3MIX; break;
-    case LQP_STANDARD: preset = STANDARD; break;
-    case LQP_FAST_STANDARD: preset = STANDARD_FAST; break;
-    case LQP_EXTREME: preset = EXTREME; break;
-    case LQP_FAST_EXTREME: preset = EXTREME_FAST; break;
-    case LQP_INSANE: preset = INSANE; break;
-    case LQP_MEDIUM: preset = MEDIUM; break;
-    case LQP_FAST_MEDIUM: preset = MEDIUM_FAST; break;
-    default: return BE_ERR_INVALID_FORMAT_PARAMETERS;
-  }
-  // A quality given in nQuality counts only with its complement beside it.
-  if ((c.nQuality >> 8) == (~c.nQuality & 0xff)) quality = c.nQuality & 0xff;
+  const std::optional<StreamChoice> choice = ChoiceOf(c);
+  if (!choice) return BE_ERR_INVALID_FORMAT_PARAMETERS;
 
   lame_global_flags* flags = lame_->init();
   if (flags == nullptr) return BE_ERR_NO_MORE_HANDLES;
-  const int channels = mode == MONO ? 1 : 2;
-  // The preset first, so that the explicit settings below refine it.
-  if (preset != 0) lame_->set_preset(flags, preset);
-  lame_->set_in_samplerate(flags, static_cast<int>(c.dwSampleRate));
-  lame_->set_out_samplerate(flags, static_cast<int>(out_rate));
-  lame_->set_num_channels(flags, channels);
-  lame_->set_mode(flags, mode);
-  if (quality >= 0) lame_->set_quality(flags, quality);
-  if (c.bEnableVBR != 0) {
-    switch (c.nVbrMethod) {
-      case VBR_METHOD_NONE:
-      case VBR_METHOD_CONSTANT: lame_->set_vbr(flags, vbr_off); break;
-      case VBR_METHOD_OLD: lame_->set_vbr(flags, vbr_rh); break;
-      case VBR_METHOD_ABR:
-        lame_->set_vbr(flags, vbr_abr);
-        lame_->set_vbr_mean(flags, static_cast<int>(c.dwVbrAbr_bps / 1000));
-        break;
-      default: lame_->set_vbr(flags, vbr_default); break;
-    }
-    lame_->set_vbr_q(flags, c.nVBRQuality);
-    if (c.dwBitrate != 0) lame_->set_vbr_min(flags, static_cast<int>(c.dwBitrate));
-    if (c.dwMaxBitrate != 0) lame_->set_vbr_max(flags, static_cast<int>(c.dwMaxBitrate));
-  } else {
-    lame_->set_vbr(flags, vbr_off);
-    if (c.dwBitrate != 0) lame_->set_brate(flags, static_cast<int>(c.dwBitrate));
-  }
-  lame_->set_emphasis(flags, static_cast<int>(c.dwEmphasis));
-  lame_->set_extension(flags, c.bPrivate != 0);
-  lame_->set_error_protection(flags, c.bCRC != 0);
-  lame_->set_copyright(flags, c.bCopyright != 0);
-  lame_->set_original(flags, c.bOriginal != 0);
-  lame_->set_write_vbr_tag(flags, c.bWriteVBRHeader != 0);
-  lame_->set_disable_reservoir(flags, c.bNoRes != 0);
-  lame_->set_strict_iso(flags, c.bStrictIso != 0);
+  Configure(*lame_, flags, c, *choice);
   if (lame_->init_params(flags) < 0) {
     lame_->close(flags);
     return BE_ERR_INVALID_FORMAT_PARAMETERS;
@@ -243,20 +274,23 @@ BE_ERR LameBladeEnc::beInitStream(BE_CONFIG* config, uint32_t* samples, uint32_t
 
   auto stream = std::make_unique<Stream>();
   stream->flags = flags;
-  stream->channels = channels;
+  stream->channels = choice->channels();
   const uint32_t frame = static_cast<uint32_t>(lame_->get_framesize(flags));
-  stream->chunk_samples = frame * static_cast<uint32_t>(channels);
+  stream->chunk_samples = frame * static_cast<uint32_t>(stream->channels);
   // LAME's own worst case for one call's output.
   stream->buffer_size = frame + frame / 4 + 7200;
+  *samples = stream->chunk_samples;
+  *buffer_size = stream->buffer_size;
+  *handle = Keep(std::move(stream));
+  return BE_ERR_SUCCESSFUL;
+}
 
+HBE_STREAM LameBladeEnc::Keep(std::unique_ptr<Stream> stream) {
   size_t slot = 0;
   while (slot < streams_.size() && streams_[slot] != nullptr) ++slot;
   if (slot == streams_.size()) streams_.push_back(nullptr);
-  *samples = stream->chunk_samples;
-  *buffer_size = stream->buffer_size;
-  *handle = static_cast<HBE_STREAM>(slot + 1);
   streams_[slot] = std::move(stream);
-  return BE_ERR_SUCCESSFUL;
+  return static_cast<HBE_STREAM>(slot + 1);
 }
 
 BE_ERR LameBladeEnc::beEncodeChunk(HBE_STREAM handle, uint32_t samples, const int16_t* pcm,

@@ -44,6 +44,8 @@ class LameBladeEnc : public BladeEnc {
   // The stream a handle names, or null; `open` asks for one not yet closed.
   Stream* Find(HBE_STREAM handle, bool open);
   void Release(HBE_STREAM handle);
+  // Keeps a new stream in the first free slot; its handle.
+  HBE_STREAM Keep(std::unique_ptr<Stream> stream);
 
   DynamicLibrary library_;
   std::unique_ptr<Lame> lame_;
