@@ -17,8 +17,11 @@
 #include <vector>
 
 #include "audio/memory_work_dir.h"
+#include "pattern/pattern.h"
 #include "render/builtin_runner.h"
+#include "render/canvas_length.h"
 #include "render/working_files.h"
+#include "settings/settings.h"
 #include "support/command_text.h"
 #include "support/sound_files.h"
 
@@ -70,7 +73,10 @@ int Main(int argc, char** argv) {
   auto start = Clock::now();
   run("copy " + q + "5.dat\" " + q + "5.aiff\"");
   run("copy " + q + "5.dat\" " + q + "dtrack.aiff\"");
-  for (int x = 15000; x < seconds * 1000 + 12500; x += 5000) {
+  // The canvas as the render sizes it for a last hit at the song's end.
+  PatternBody song;
+  song.max_hit_time = static_cast<uint32_t>(seconds) * 1000;
+  for (size_t mark = CanvasMarks(song, Settings{}).size(); mark > 0; --mark) {
     run("sox.exe " + q + "5.aiff\"  " + q + "dtrack.aiff\" " + q + "dtrack.aiff\"");
   }
   for (int s = 0; s < 10; ++s) {

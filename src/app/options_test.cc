@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "settings/output_format.h"
 
 namespace tamboro {
@@ -56,6 +60,51 @@ TEST(OptionsTest, MistakesAreNamed) {
     std::string error;
     EXPECT_FALSE(ParseArguments(c.args, &parsed, &error));
     EXPECT_EQ(error, c.error);
+  }
+}
+
+// Each number's range, edges included, and its value when the option is
+// absent: the tempo estimated, the mix not scaled, one conversion per core.
+TEST(OptionsTest, NumbersAtTheEdgesOfTheirRangesAndTheirDefaults) {
+  const std::string bpm_range = "option --bpm takes a tempo from 20 to 400, not ";
+  const std::string gain_range = "option --gain takes decibels from -60 to 60, not ";
+  const std::string jobs_range = "option -j/--jobs takes a number from 1 to 64, not ";
+  const struct {
+    std::vector<std::string> args;
+    std::optional<double> bpm;
+    std::optional<double> gain_db;
+    int jobs;
+    std::string error;  // empty: taken
+  } cases[] = {
+      {{}, std::nullopt, std::nullopt, 0, ""},
+      {{"--bpm", "20"}, 20, std::nullopt, 0, ""},
+      {{"--bpm=400"}, 400, std::nullopt, 0, ""},
+      {{"--bpm", "19.99"}, std::nullopt, std::nullopt, 0, bpm_range + "\"19.99\""},
+      {{"--bpm", "400.01"}, std::nullopt, std::nullopt, 0, bpm_range + "\"400.01\""},
+      {{"--bpm", "nan"}, std::nullopt, std::nullopt, 0, bpm_range + "\"nan\""},
+      {{"--gain", "-60"}, std::nullopt, -60, 0, ""},
+      {{"--gain=60"}, std::nullopt, 60, 0, ""},
+      {{"--gain", "-60.01"}, std::nullopt, std::nullopt, 0, gain_range + "\"-60.01\""},
+      {{"--gain", "60.01"}, std::nullopt, std::nullopt, 0, gain_range + "\"60.01\""},
+      {{"--gain", "nan"}, std::nullopt, std::nullopt, 0, gain_range + "\"nan\""},
+      {{"-j", "1"}, std::nullopt, std::nullopt, 1, ""},
+      {{"--jobs=64"}, std::nullopt, std::nullopt, 64, ""},
+      {{"-j", "0"}, std::nullopt, std::nullopt, 0, jobs_range + "\"0\""},
+      {{"-j65"}, std::nullopt, std::nullopt, 0, jobs_range + "\"65\""},
+      {{"-j", "2.5"}, std::nullopt, std::nullopt, 0, jobs_range + "\"2.5\""},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.push_back("s.ktb");
+    ParsedArguments parsed;
+    std::string error;
+    EXPECT_EQ(ParseArguments(args, &parsed, &error), c.error.empty()) << args[0];
+    EXPECT_EQ(error, c.error);
+    if (!c.error.empty()) continue;
+    EXPECT_EQ(parsed.options.bpm, c.bpm) << args[0];
+    EXPECT_EQ(parsed.options.gain_db, c.gain_db) << args[0];
+    EXPECT_EQ(parsed.options.jobs, c.jobs) << args[0];
+    EXPECT_EQ(parsed.rest, std::vector<std::string>{"s.ktb"});
   }
 }
 

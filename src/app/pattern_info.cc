@@ -6,9 +6,9 @@
 
 #include "audio/audio_probe.h"
 #include "pattern/pattern.h"
-#include "pattern/steering.h"
 #include "pattern/tempo_estimate.h"
 #include "platform/sample_path.h"
+#include "render/canvas_length.h"
 #include "render/secondary_window.h"
 #include "render/working_files.h"
 #include "settings/settings.h"
@@ -17,13 +17,6 @@ namespace tamboro {
 namespace {
 
 using nlohmann::json;
-
-// The canvas grows as the render's does: five-second steps of the template
-// from 15 s (0 s in reverse mode) while the last hit and 12.5 s of ring-out
-// pass the step.
-constexpr uint64_t kStepMs = 5000;
-constexpr uint64_t kStartMs = 15000;
-constexpr uint64_t kRingOutMs = 12500;
 
 json Sample(const std::string& name, const std::string& program_dir) {
   json sample = {{"name", name}};
@@ -46,13 +39,9 @@ json Sample(const std::string& name, const std::string& program_dir) {
   return sample;
 }
 
-// Windows as the secondaries drum's times open and close them.
-json Windows(const std::vector<uint32_t>& times) {
+json Windows(const std::vector<WindowSpan>& spans) {
   json windows = json::array();
-  for (size_t i = 0; i < times.size(); i += 2) {
-    windows.push_back({{"from_ms", times[i]},
-                       {"to_ms", i + 1 < times.size() ? times[i + 1] : SecondaryWindow::kOpenEnd}});
-  }
+  for (const WindowSpan& w : spans) windows.push_back({{"from_ms", w.from_ms}, {"to_ms", w.to_ms}});
   return windows;
 }
 
@@ -80,7 +69,12 @@ json Describe(const PatternHeader& header, const PatternBody& body, const Settin
       d["first_hit_ms"] = *std::min_element(hits.begin(), hits.end());
       d["last_hit_ms"] = *std::max_element(hits.begin(), hits.end());
     }
-    if (header.new_layout && SteersSecondaries(body, drum)) d["secondary_windows"] = Windows(hits);
+    // A secondaries drum's times make the windows of its half, whether or
+    // not its hits are heard.
+    if (IsSecondariesDrum(drum)) {
+      const std::vector<WindowSpan> windows = SecondaryWindowsFor(header, body, drum);
+      if (!windows.empty()) d["secondary_windows"] = Windows(windows);
+    }
     drums.push_back(d);
   }
   info["drum_list"] = drums;
@@ -88,9 +82,7 @@ json Describe(const PatternHeader& header, const PatternBody& body, const Settin
   AudioFileInfo canvas;
   std::string problem;
   if (ProbeAudioFile(TemplateFile(request.program_dir), &canvas, &problem)) {
-    uint64_t steps = 0;
-    for (uint64_t x = settings.reverse ? 0 : kStartMs; uint64_t{body.max_hit_time} + kRingOutMs > x; x += kStepMs) ++steps;
-    info["output_seconds"] = canvas.seconds() * static_cast<double>(1 + steps);
+    info["output_seconds"] = canvas.seconds() * static_cast<double>(CanvasTemplateCopies(body, settings));
   } else {
     info["output_problem"] = "the template " + TemplateFile(request.program_dir) + ": " + problem;
   }

@@ -11,6 +11,7 @@
 #include "pattern/steering.h"
 #include "pattern/tempo_estimate.h"
 #include "platform/output_file.h"
+#include "render/played_hits.h"
 #include "render/secondary_window.h"
 
 namespace tamboro {
@@ -77,29 +78,29 @@ bool WritePlot(const PatternHeader& header, const PatternBody& body, const std::
     svg += "<text x=\"4\" y=\"" + Num(middle + 4) + "\">" + Escaped(label) + "</text>\n";
     svg += "<line x1=\"" + Num(kLabelWidth) + "\" y1=\"" + Num(top + kLaneHeight) + "\" x2=\"" +
            Num(kLabelWidth + kPlotWidth) + "\" y2=\"" + Num(top + kLaneHeight) + "\" stroke=\"#eee\"/>\n";
-    const std::vector<uint32_t>& hits = HitsOf(body, drum);
-    const std::vector<uint32_t>* windows = SecondaryWindowTimes(header, body, drum);
-    if (windows && !SteersSecondaries(body, drum)) {
-      for (size_t i = 0; i < windows->size(); i += 2) {
-        const double from = (*windows)[i];
-        const double to = i + 1 < windows->size() ? (*windows)[i + 1] : SecondaryWindow::kOpenEnd;
-        svg += "<rect class=\"window\" x=\"" + Num(x(from)) + "\" y=\"" + Num(top + 2) + "\" width=\"" +
-               Num(std::max(0.0, x(std::min<double>(to, span_ms)) - x(from))) + "\" height=\"" +
-               Num(kLaneHeight - 4) + "\" fill=\"#fde9c8\"/>\n";
-      }
-    }
-    const std::vector<uint32_t> none;
-    SecondaryWindow window(windows ? *windows : none);
-    for (uint32_t hit : hits) {
-      const std::string at = "data-ms=\"" + std::to_string(hit) + "\" data-drum=\"" + std::to_string(drum) + "\"";
-      if (SteersSecondaries(body, drum)) {
-        svg += "<rect class=\"steer\" " + at + " x=\"" + Num(x(hit) - 1) + "\" y=\"" + Num(top + 4) +
+    const auto at = [&](uint32_t ms) {
+      return "data-ms=\"" + std::to_string(ms) + "\" data-drum=\"" + std::to_string(drum) + "\"";
+    };
+    if (SteersSecondaries(header, body, drum)) {
+      // Its hits are not heard: they open and close the windows of its half.
+      for (uint32_t hit : HitsOf(body, drum)) {
+        svg += "<rect class=\"steer\" " + at(hit) + " x=\"" + Num(x(hit) - 1) + "\" y=\"" + Num(top + 4) +
                "\" width=\"2\" height=\"" + Num(kLaneHeight - 8) + "\" fill=\"#c77d00\"/>\n";
-      } else if (window.TakesSecondary(hit)) {
-        svg += "<rect class=\"secondary\" " + at + " x=\"" + Num(x(hit) - 4) + "\" y=\"" + Num(middle - 4) +
-               "\" width=\"8\" height=\"8\" fill=\"#d9480f\"/>\n";
+      }
+      continue;
+    }
+    for (const WindowSpan& w : SecondaryWindowsFor(header, body, drum)) {
+      svg += "<rect class=\"window\" data-from-ms=\"" + std::to_string(w.from_ms) + "\" data-to-ms=\"" +
+             std::to_string(w.to_ms) + "\" x=\"" + Num(x(w.from_ms)) + "\" y=\"" + Num(top + 2) + "\" width=\"" +
+             Num(std::max(0.0, x(std::min<double>(w.to_ms, span_ms)) - x(w.from_ms))) + "\" height=\"" +
+             Num(kLaneHeight - 4) + "\" fill=\"#fde9c8\"/>\n";
+    }
+    for (const PlayedHit& hit : PlayedHits(header, body, drum)) {
+      if (hit.secondary) {
+        svg += "<rect class=\"secondary\" " + at(hit.ms) + " x=\"" + Num(x(hit.ms) - 4) + "\" y=\"" +
+               Num(middle - 4) + "\" width=\"8\" height=\"8\" fill=\"#d9480f\"/>\n";
       } else {
-        svg += "<circle class=\"hit\" " + at + " cx=\"" + Num(x(hit)) + "\" cy=\"" + Num(middle) +
+        svg += "<circle class=\"hit\" " + at(hit.ms) + " cx=\"" + Num(x(hit.ms)) + "\" cy=\"" + Num(middle) +
                "\" r=\"4\" fill=\"#1c7ed6\"/>\n";
       }
     }

@@ -11,7 +11,9 @@
 
 #include "audio/audio_decoding.h"
 #include "audio/audio_encoding.h"
+#include "audio/sample_block.h"
 #include "support/sound_files.h"
+#include "support/sox_decoder.h"
 
 namespace tamboro {
 namespace {
@@ -74,6 +76,55 @@ TEST(AudioFileTest, QuantisingRoundsAndCountsClipping) {
   int16_t out[9];
   EXPECT_EQ(QuantiseTo16(in, 9, out), 3);
   for (int i = 0; i < 9; ++i) EXPECT_EQ(out[i], want[i]) << i;
+}
+
+// The edges of the 16-bit range: a value that rounds to a 16-bit number is
+// kept and not counted, one that would round past it is held at the edge and
+// counted. Values are given scaled (times 32768), where the edges lie.
+TEST(AudioFileTest, QuantisingAtTheEdgesOfTheRange) {
+  const struct {
+    float scaled;
+    int16_t want;
+    bool clipped;
+  } cases[] = {
+      {32767.0f, 32767, false},                              // full scale
+      {32767.49f, 32767, false},                             // rounds down to it
+      {std::nextafter(32767.5f, 0.0f), 32767, false},
+      {32767.5f, 32767, true},                               // would round to 32768
+      {32768.0f, 32767, true},                               // 1.0
+      {std::nextafter(32768.0f, 1e9f), 32767, true},
+      {1e30f, 32767, true},
+      {INFINITY, 32767, true},
+      {-32768.0f, -32768, false},                            // -1.0: full scale below
+      {-32768.5f, -32768, false},                            // to the even neighbour
+      {std::nextafter(-32768.5f, -1e9f), -32768, true},
+      {-32769.0f, -32768, true},
+      {-INFINITY, -32768, true},
+  };
+  std::vector<float> all;
+  int64_t want_clipped = 0;
+  for (const auto& c : cases) {
+    const float in = c.scaled / 32768;  // exact: a power of two
+    int16_t out = 0;
+    EXPECT_EQ(QuantiseTo16(&in, 1, &out), c.clipped ? 1 : 0) << c.scaled;
+    EXPECT_EQ(out, c.want) << c.scaled;
+    all.push_back(in);
+    want_clipped += c.clipped;
+  }
+
+  // Written to a WAV, the file holds the same values, as sox reads it, and
+  // the writer counts the same clipped samples.
+  TempDir dir;
+  const std::string wav = dir.path() + "edges.wav";
+  const Clip clip = Clip::FromBlock(std::make_shared<SampleBlock>(1, all), 44100);
+  int64_t clipped = -1;
+  std::string error;
+  ASSERT_TRUE(WriteAudioFile(wav, clip, AudioFileType::kWav, &clipped, &error)) << error;
+  EXPECT_EQ(clipped, want_clipped);
+  Pcm16 read;
+  ASSERT_TRUE(testing::DecodeWithSox(wav, &read, &error)) << error;
+  ASSERT_EQ(read.samples.size(), std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(read.samples[i], cases[i].want) << cases[i].scaled;
 }
 
 TEST(AudioFileTest, TypeComesFromTheExtension) {

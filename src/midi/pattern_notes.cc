@@ -3,8 +3,7 @@
 #include <algorithm>
 
 #include "midi/drum_note.h"
-#include "pattern/steering.h"
-#include "render/secondary_window.h"
+#include "render/played_hits.h"
 
 namespace tamboro {
 namespace {
@@ -39,21 +38,16 @@ std::vector<DrumPart> PatternNotes(const PatternHeader& header, const PatternBod
   std::vector<DrumPart> parts;
   const int drums = std::clamp(header.drum_count, 0, kMaxDrums);
   for (int drum = 1; drum <= drums; ++drum) {
-    if (SteersSecondaries(body, drum)) continue;
     const int own_note = DrumNoteOf(header, body, map, drum);
     const int secondary_slot = SampleSlot(header.new_layout, drum, true);
     const int secondary_note =
         header.new_layout ? NoteFromSampleName(body.samples[secondary_slot]).value_or(own_note)
                           : own_note;
-    const std::vector<uint32_t>* windows = SecondaryWindowTimes(header, body, drum);
-    const std::vector<uint32_t> no_windows;
-    // Hits in file order, as the audio takes them: the window only moves on.
-    SecondaryWindow window(windows ? *windows : no_windows);
     DrumPart part{drum, PartName(header, body, drum), {}};
-    for (uint32_t hit : HitsOf(body, drum)) {
-      const bool secondary = window.TakesSecondary(hit);
-      if (!Names(body, SampleSlot(header.new_layout, drum, secondary))) continue;
-      part.notes.push_back({hit, secondary ? secondary_note : own_note});
+    // None for a steering drum, which plays nothing.
+    for (const PlayedHit& hit : PlayedHits(header, body, drum)) {
+      if (!Names(body, SampleSlot(header.new_layout, drum, hit.secondary))) continue;
+      part.notes.push_back({hit.ms, hit.secondary ? secondary_note : own_note});
     }
     if (part.notes.empty()) continue;
     std::stable_sort(part.notes.begin(), part.notes.end(),

@@ -1,9 +1,9 @@
 #pragma once
-// Which hits of a new-layout pattern steer rather than sound, as the beat
-// placement reads them: a secondaries drum (5 or 10) whose on/off byte is 1
-// only opens and closes windows; in a new-layout pattern any non-zero byte
-// of a half's secondaries drum makes its hit times the windows in which the
-// other drums of that half play their secondary samples.
+// What the on/off byte of a new-layout secondaries drum (5 or 10) switches,
+// as the render reads it: any byte but 0 makes the drum's hit times the
+// windows in which the drums of its half play their secondary samples; a
+// byte of 1 also silences the drum, whose hits then only open and close
+// windows. The old layout has no secondaries.
 
 #include <cstdint>
 #include <vector>
@@ -13,8 +13,8 @@
 namespace tamboro {
 
 // True when drum `drum`'s hits open windows and are not heard.
-inline bool SteersSecondaries(const PatternBody& body, int drum) {
-  return IsSecondariesDrum(drum) && SecondariesFlag(body, drum) == 1;
+inline bool SteersSecondaries(const PatternHeader& header, const PatternBody& body, int drum) {
+  return header.new_layout && IsSecondariesDrum(drum) && SecondariesFlag(body, drum) == 1;
 }
 
 // The window times that choose drum `drum`'s sample, or null when its hits

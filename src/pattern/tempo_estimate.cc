@@ -161,7 +161,7 @@ std::vector<uint32_t> PatternOnsets(const PatternHeader& header, const PatternBo
   std::vector<uint32_t> onsets;
   const int drums = std::clamp(header.drum_count, 0, kMaxDrums);
   for (int drum = 1; drum <= drums; ++drum) {
-    if (SteersSecondaries(body, drum)) continue;
+    if (SteersSecondaries(header, body, drum)) continue;
     const std::vector<uint32_t>& hits = HitsOf(body, drum);
     onsets.insert(onsets.end(), hits.begin(), hits.end());
   }

@@ -112,6 +112,44 @@ TEST(TempoEstimateTest, StepsOnATempoOutsideTheRangeFoldIntoIt) {
   EXPECT_NEAR(*bpm, 120.0, 1.0);
 }
 
+// A steady pulse of quarter notes at the range's ends and just past them:
+// within [60, 200] the tempo comes back as played; a pulse outside comes
+// back at double or half speed, inside the range.
+TEST(TempoEstimateTest, ThePulseAtTheRangesEdges) {
+  const struct {
+    double played;
+    double found;
+  } cases[] = {
+      {60.0, 60.0},     // the slowest, not doubled
+      {200.0, 200.0},   // the fastest, not halved
+      {60.1, 60.1},
+      {199.9, 199.9},
+      {59.9, 119.8},    // just slower: two beats make one
+      {200.1, 100.05},  // just faster: halved
+      {30.0, 60.0},
+      {400.0, 200.0},
+  };
+  for (const auto& c : cases) {
+    std::vector<uint32_t> pulse;
+    for (int beat = 0; beat < 32; ++beat) {
+      pulse.push_back(static_cast<uint32_t>(std::lround(beat * 60000.0 / c.played)));
+    }
+    const std::optional<double> bpm = EstimateTempo(pulse);
+    ASSERT_TRUE(bpm) << c.played;
+    EXPECT_NEAR(*bpm, c.found, 0.01) << c.played;
+    EXPECT_GE(*bpm, kSlowestEstimateBpm) << c.played;
+    EXPECT_LE(*bpm, kFastestEstimateBpm) << c.played;
+  }
+}
+
+// Four distinct onsets are the fewest that give a tempo; hits up to 10 ms
+// apart are one onset.
+TEST(TempoEstimateTest, FourDistinctOnsetsAreTheFewest) {
+  EXPECT_NEAR(EstimateTempo({0, 500, 1000, 1500}).value_or(0), 120.0, 0.01);
+  EXPECT_TRUE(EstimateTempo({0, 11, 500, 1000}));
+  EXPECT_FALSE(EstimateTempo({0, 10, 500, 1000}));
+}
+
 TEST(TempoEstimateTest, OnsetsLeaveOutTheHitsOfASteeringDrum) {
   PatternHeader header{true, kNewLayoutDrums, 0, 0};
   PatternBody body;
@@ -123,9 +161,9 @@ TEST(TempoEstimateTest, OnsetsLeaveOutTheHitsOfASteeringDrum) {
   std::sort(onsets.begin(), onsets.end());
   EXPECT_EQ(onsets, (std::vector<uint32_t>{0, 300, 500}));
 
-  // The old layout has no secondaries and no drums past five.
+  // The old layout has no secondaries, whatever the flag says, and no drums
+  // past five.
   header = PatternHeader{false, kOldLayoutDrums, 0, 0};
-  body.secondary5 = 0;
   EXPECT_EQ(PatternOnsets(header, body), (std::vector<uint32_t>{0, 500, 100, 200}));
 }
 

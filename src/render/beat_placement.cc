@@ -10,9 +10,9 @@
 #include "pattern/steering.h"
 #include "render/canvas_stage.h"
 #include "render/command_runner.h"
+#include "render/played_hits.h"
 #include "render/render_pattern.h"
 #include "render/seconds_text.h"
-#include "render/secondary_window.h"
 #include "render/status.h"
 #include "render/working_files.h"
 
@@ -110,7 +110,9 @@ class TrackBuilder {
 };
 
 // A secondaries drum whose hits only open and close windows.
-bool IsSecondariesTrack(const RenderJob& job, int t) { return SteersSecondaries(job.body, t); }
+bool IsSecondariesTrack(const RenderJob& job, int t) {
+  return SteersSecondaries(job.header, job.body, t);
+}
 
 void ShowBeat(const RenderJob& job, RenderEnv& env, int t, uint32_t hit) {
   env.screen.ShowBeatCell(t, hit, IsSecondariesTrack(job, t));
@@ -156,16 +158,13 @@ void BuildTrack(const RenderJob& job, RenderEnv& env, const PreparedSamples& sam
     return;
   }
 
-  const std::vector<uint32_t>* secondaries = SecondaryWindowTimes(job.header, job.body, t);
-  const std::vector<uint32_t> no_windows;
-  SecondaryWindow window(secondaries ? *secondaries : no_windows);
   TrackBuilder track(job, env, t);
   count.meant += static_cast<int>(hits.size());
   int nameless_hits = 0;
   FailedHits failed;
-  for (uint32_t hit : hits) {
-    const bool secondary = window.TakesSecondary(hit);
-    const int slot = SampleSlot(job.header.new_layout, t, secondary);
+  for (const PlayedHit& played : PlayedHits(job.header, job.body, t)) {
+    const uint32_t hit = played.ms;
+    const int slot = SampleSlot(job.header.new_layout, t, played.secondary);
     if (!samples.ready[slot]) {
       // Reported already when its conversion failed; a slot that names no
       // sample is reported once for the drum below.

@@ -7,7 +7,9 @@
 
 #include "audio/work_dir.h"
 #include "pattern/drums.h"
+#include "pattern/steering.h"
 #include "platform/sample_path.h"
+#include "render/canvas_length.h"
 #include "render/command_runner.h"
 #include "render/render_pattern.h"
 #include "render/status.h"
@@ -15,14 +17,6 @@
 
 namespace tamboro {
 namespace {
-
-// The canvas grows by the template's five seconds a step until it covers
-// the last hit with room for a sample to ring out; in reverse mode every
-// hit lies five seconds later, so it starts counting earlier.
-constexpr uint64_t kCanvasStepMs = 5000;
-constexpr uint64_t kCanvasStartMs = 15000;
-constexpr uint64_t kReverseCanvasStartMs = 0;
-constexpr uint64_t kRingOutMs = 12500;
 
 std::string WithReason(const std::string& what, const std::string& reason) {
   return reason.empty() ? what : what + ": " + reason;
@@ -92,9 +86,7 @@ bool PrepareCanvasAndSamples(RenderJob& job, RenderEnv& env, PreparedSamples& sa
   const std::string& dir = job.program_dir;
   if (!CopyTemplate(job, env)) return false;
 
-  const bool reverse = job.settings.reverse != 0;
-  for (uint64_t x = reverse ? kReverseCanvasStartMs : kCanvasStartMs;
-       uint64_t{job.body.max_hit_time} + kRingOutMs > x; x += kCanvasStepMs) {
+  for (uint64_t x : CanvasMarks(job.body, job.settings)) {
     LogLine(env.log, "x= " + std::to_string(x));
     const CommandResult lengthened = env.runner.Run(LengthenCanvas(dir));
     if (!lengthened.ok) {
@@ -113,8 +105,7 @@ bool PrepareCanvasAndSamples(RenderJob& job, RenderEnv& env, PreparedSamples& sa
   for (int slot = 0; slot < SampleCount(job); ++slot) {
     // A secondaries drum's own secondary sample is never played.
     const int drum = DrumOfSlot(job.header.new_layout, slot);
-    if (IsSecondarySlot(job.header.new_layout, slot) && IsSecondariesDrum(drum) &&
-        SecondariesFlag(body, drum) == 1) {
+    if (IsSecondarySlot(job.header.new_layout, slot) && SteersSecondaries(job.header, body, drum)) {
       continue;
     }
     if (body.sample_present[slot] == 0) continue;

@@ -8,9 +8,20 @@
 
 namespace tamboro {
 
+uint32_t LatestKeptHit(const PatternBody& body) {
+  if (body.max_hit_time <= kLatestHitMs) return body.max_hit_time;
+  uint32_t latest = 0;
+  for (const std::vector<uint32_t>& hits : body.hits) {
+    for (uint32_t t : hits) {
+      if (t <= kLatestHitMs) latest = std::max(latest, t);
+    }
+  }
+  return latest;
+}
+
 void LeaveOutLateHits(RenderJob& job, RenderEnv& env) {
   if (job.body.max_hit_time <= kLatestHitMs) return;
-  uint32_t latest_kept = 0;
+  const uint32_t latest_kept = LatestKeptHit(job.body);
   for (size_t d = 0; d < job.body.hits.size(); ++d) {
     std::vector<uint32_t>& hits = job.body.hits[d];
     const auto late = [](uint32_t t) { return t > kLatestHitMs; };
@@ -24,7 +35,6 @@ void LeaveOutLateHits(RenderJob& job, RenderEnv& env) {
                " hit(s) left out, later than " + std::to_string(kLatestHitMs) + " ms (first at " +
                std::to_string(example) + " ms)");
     }
-    for (uint32_t t : hits) latest_kept = std::max(latest_kept, t);
   }
   job.body.max_hit_time = latest_kept;
 }

@@ -10,11 +10,16 @@
 
 namespace tamboro {
 
+struct PatternBody;
 struct RenderJob;
 struct RenderEnv;
 
 // The loader's bound: a 16-bit stereo WAV cannot hold much more.
 inline constexpr uint32_t kLatestHitMs = kMaxHitTimeMs;
+
+// The latest hit the render keeps: the body's largest, or the largest of
+// those within kLatestHitMs.
+uint32_t LatestKeptHit(const PatternBody& body);
 
 // Removes hits later than kLatestHitMs from job.body.hits, with one warning per
 // drum that had any, and sets job.body.max_hit_time to the latest hit kept.

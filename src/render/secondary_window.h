@@ -3,36 +3,48 @@
 // secondaries drum's hit times, in list order, are on and off times in turn:
 // windows s0-s1, s2-s3, ...; an odd last time opens a window up to 400000 ms.
 // A hit strictly inside the current window takes the secondary sample.
+//
+//   SecondaryWindows({400, 1200, 1800}) -> 400-1200, 1800-400000
 
-#include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
+
+#include "pattern/pattern.h"
 
 namespace tamboro {
 
+struct WindowSpan {
+  uint32_t from_ms = 0;
+  uint32_t to_ms = 0;
+  bool operator==(const WindowSpan&) const = default;
+};
+
+// End of a window that has no closing time in the list.
+inline constexpr uint32_t kOpenWindowEnd = 400000;
+
+// The windows a secondaries drum's times make, in list order.
+std::vector<WindowSpan> SecondaryWindows(const std::vector<uint32_t>& times);
+
+// The windows that choose drum `drum`'s sample in a pattern as the render
+// plays it: those its half's secondaries drum makes (pattern/steering.h),
+// or none.
+std::vector<WindowSpan> SecondaryWindowsFor(const PatternHeader& header, const PatternBody& body,
+                                            int drum);
+
 class SecondaryWindow {
  public:
-  // End of a window that has no closing time in the list.
-  static constexpr uint32_t kOpenEnd = 400000;
-
-  // `times` must outlive the window. One window per track: it only moves
-  // forward, so a hit earlier than the one before it does not move it back.
-  explicit SecondaryWindow(const std::vector<uint32_t>& times) : times_(times) {}
+  // One window per track: it only moves forward, so a hit earlier than the
+  // one before it does not move it back.
+  explicit SecondaryWindow(std::vector<WindowSpan> windows) : windows_(std::move(windows)) {}
 
   // Brings the window up to the hit and tells whether the hit lies strictly
   // inside it.
   bool TakesSecondary(uint32_t hit_ms);
 
  private:
-  // Moves the cursor to the next time, which opens a window, and the end to
-  // the time after it (or the open end).
-  void OpenAt(size_t index);
-
-  const std::vector<uint32_t>& times_;
-  size_t cursor_ = 0;
-  uint32_t start_ = 0;
-  uint32_t end_ = 0;
-  bool first_hit_ = true;
+  std::vector<WindowSpan> windows_;
+  size_t current_ = 0;
 };
 
 }  // namespace tamboro

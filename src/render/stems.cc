@@ -10,6 +10,7 @@
 #include "output/mp3_encoder.h"
 #include "pattern/drums.h"
 #include "pattern/sample_title.h"
+#include "pattern/steering.h"
 #include "render/command_runner.h"
 #include "render/mixdown.h"
 #include "render/render_pattern.h"
@@ -57,9 +58,8 @@ StemsMade DeliverStems(const RenderJob& job, RenderEnv& env, const std::string& 
     const std::string track = TrackWavFile(dir, drum - 1);
     // A drum without hits has no stem, nor a secondaries drum, which only
     // steers the others; one left out of the mix was said.
-    const bool steering = job.header.new_layout && IsSecondariesDrum(drum) &&
-                          SecondariesFlag(job.body, drum) == 1;
-    if (HitsOf(job.body, drum).empty() || steering || !env.work_dir.Exists(track)) {
+    if (HitsOf(job.body, drum).empty() || SteersSecondaries(job.header, job.body, drum) ||
+        !env.work_dir.Exists(track)) {
       if (env.work_dir.Exists(track)) Remove(env, track);
       continue;
     }
