@@ -9,16 +9,18 @@
 #include "app/run_state.h"
 #include "app/usage.h"
 #include "console/screen.h"
+#include "kit/kit_type.h"
 #include "platform/interrupt.h"
 #include "pattern/read_pattern_body.h"
 #include "pattern/read_pattern_header.h"
 #include "app/midi_export.h"
+#include "app/show_loaded.h"
 #include "app/pattern_info.h"
 #include "app/plot.h"
 #include "platform/clock.h"
 #include "render/output_name.h"
 #include "render/render_pattern.h"
-#include "settings/apply_overrides.h"
+#include "settings/overrides.h"
 #include "settings/output_format.h"
 #include "settings/read_config_file.h"
 
@@ -53,7 +55,7 @@ std::string ArgumentProblem(const RunState& state) {
            std::to_string(kMostArguments) + " (<KTB File> <format> <drumtype>)";
   }
   if (state.settings.drum_type_error) {
-    return "Drumtype \"" + state.args[2] + "\" is neither 0 (360) nor 1 (PS2/PS3)";
+    return DrumTypeProblem(state.args[2]);
   }
   return "";
 }
@@ -178,18 +180,20 @@ std::optional<RenderOutcome> Run(const std::vector<std::string>& args, RunEnv& e
   } interrupt_note{log};
 
   const std::string& pattern_path = state.args[0];
-  HeaderResult header = ReadPatternHeader(pattern_path, log, env.clock);
-  if (header.status == LoadStatus::kCannotOpen) {
+  HeaderResult header = ReadPatternHeader(pattern_path, env.clock.Now());
+  if (header.problem && header.problem->kind == KtbProblemKind::kCannotOpen) {
+    const std::string problem = KtbProblemText(*header.problem);
     screen.ClearStatusArea();
-    if (env.stop_reason != nullptr) *env.stop_reason = "Error opening KTB file";
-    screen.WriteAlways("Error opening KTB file");
+    if (env.stop_reason != nullptr) *env.stop_reason = problem;
+    screen.WriteAlways(problem);
     WaitForEnter(screen, env.input);
     return std::nullopt;
   }
-  if (header.status == LoadStatus::kDamaged) {
-    StopOnLoadProblem(header.problem, log, env);
+  if (header.problem) {
+    StopOnLoadProblem(KtbProblemText(*header.problem), log, env);
     return std::nullopt;
   }
+  LogHeader(header, log);
   state.header = header.header;
 
   state.output_base = pattern_path;
@@ -207,13 +211,15 @@ std::optional<RenderOutcome> Run(const std::vector<std::string>& args, RunEnv& e
     return std::nullopt;
   }
 
-  const bool has_drum_type = state.args.size() == kMostArguments;
-  if (!ReadConfigFile(state.program_dir + kConfigFileName, state.header.new_layout, has_drum_type,
-                      state.settings, log, screen)) {
-    StopAtUsage({kConfigOpenError, /*on_console=*/true}, log, env);
+  const ConfigResult config = ReadConfigFile(state.program_dir + kConfigFileName);
+  if (config.problem) {
+    const std::string problem = ConfigProblemText(*config.problem);
+    screen.ClearStatusArea();
+    screen.WriteAlways(problem);
+    StopAtUsage({problem, /*on_console=*/true}, log, env);
     return std::nullopt;
   }
-  ApplyOverrides(state.args, state.settings, log);
+  state.settings = ApplySettings(config, ReadOverrides(state.args), state.header.new_layout, screen, log);
   if (const std::string problem = ArgumentProblem(state); !problem.empty()) {
     StopAtUsage({problem, /*on_console=*/false}, log, env);
     return std::nullopt;
@@ -227,20 +233,13 @@ std::optional<RenderOutcome> Run(const std::vector<std::string>& args, RunEnv& e
     }
   }
 
-  BodyResult body =
-      ReadPatternBody(pattern_path, state.header, state.settings.kit_type, log, screen);
-  if (body.status != LoadStatus::kOk) {
-    StopOnLoadProblem(
-        body.problem.empty() ? "Error opening KTB file " + pattern_path : body.problem, log, env);
+  BodyResult body = ReadPatternBody(pattern_path, state.header, DrumOrderOf(state.settings));
+  if (body.problem) {
+    StopOnLoadProblem(KtbProblemText(*body.problem), log, env);
     return std::nullopt;
   }
+  ShowBody(body, screen, log);
   state.body = std::move(body.body);
-  if (state.header.new_layout) {
-    // Each of the ten tracks takes its own balance value.
-    for (int i = 0; i < static_cast<int>(state.settings.pan_map.size()); ++i) {
-      state.settings.pan_map[i].channel = i;
-    }
-  }
 
   if (env.info.on) {
     screen.WriteAlways(DescribePattern(state.header, state.body, state.settings,
