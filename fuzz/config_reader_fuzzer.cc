@@ -1,6 +1,7 @@
 // Fuzzes the configuration reader: any text, read by its rules, must leave
 // settings the renderer can use (pan texts whose leading number lies within
-// -1 to 1, flags of 0 or 1), log one pan line per drum, and read the same
+// -1 to 1, flags of 0 or 1, a kit map of 0 or 1), log one pan line per drum,
+// give warnings of one clean line that each have a console note, and read the same
 // from a file as from memory. The command-line number reader is checked
 // against strtol on the same text.
 #include <cerrno>
@@ -12,9 +13,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/screen.h"
 #include "fuzz_support.h"
-#include "settings/apply_overrides.h"
+#include "settings/overrides.h"
 #include "settings/output_format.h"
 #include "settings/read_config_file.h"
 
@@ -33,25 +33,33 @@ bool UsablePanText(const std::string& text) {
 }
 
 bool SameSettings(const Settings& a, const Settings& b) {
-  if (a.kit_type != b.kit_type || a.output_format != b.output_format || a.stereo != b.stereo ||
-      a.reverse != b.reverse || a.reverb != b.reverb || a.drum_type_error != b.drum_type_error) {
+  if (a.output_format != b.output_format || a.stereo != b.stereo || a.reverse != b.reverse ||
+      a.reverb != b.reverb) {
     return false;
   }
   for (size_t i = 0; i < a.pan_map.size(); ++i) {
-    if (a.pan_map[i].channel != b.pan_map[i].channel || a.pan_map[i].pan_text != b.pan_map[i].pan_text) {
-      return false;
-    }
+    if (a.pan_map[i].pan_text != b.pan_map[i].pan_text) return false;
   }
   return true;
 }
 
+std::string WarningLines(const ConfigResult& r) {
+  std::string text;
+  for (const ConfigWarning& w : r.warnings) text += ConfigWarningText(w) + "\n";
+  return text;
+}
+
+bool SameReading(const ConfigResult& a, const ConfigResult& b) {
+  return SameSettings(a.settings, b.settings) && a.kit_map == b.kit_map && a.log == b.log &&
+         WarningLines(a) == WarningLines(b) && a.notes.size() == b.notes.size();
+}
+
 void CheckSettings(const Settings& s, const std::string& log) {
-  if (s.kit_type > 1 || s.stereo > 1 || s.reverse > 1 || s.reverb > 1) Fail("a flag other than 0 or 1");
+  if (s.stereo > 1 || s.reverse > 1 || s.reverb > 1) Fail("a flag other than 0 or 1");
   if (s.output_format != kFormatAsk && FindOutputFormat(s.output_format) == nullptr) {
     Fail("a format the file cannot set");
   }
   for (const PanMapEntry& entry : s.pan_map) {
-    if (entry.channel < 0 || entry.channel > 9) Fail("a pan channel outside the map");
     if (!UsablePanText(entry.pan_text)) Fail("an unusable pan text: " + entry.pan_text);
   }
   int pan_lines = 0;
@@ -60,6 +68,20 @@ void CheckSettings(const Settings& s, const std::string& log) {
     if (line.rfind("Drum ", 0) == 0 && line.find(" pan=") != std::string::npos) ++pan_lines;
   }
   if (pan_lines != 10) Fail("not one pan line per drum: " + std::to_string(pan_lines));
+}
+
+void CheckReading(const ConfigResult& r) {
+  if (r.problem) Fail("the text in memory has a problem");
+  if (r.kit_map && *r.kit_map != 0 && *r.kit_map != 1) Fail("a kit map other than 0 or 1");
+  size_t warning_notes = 0;
+  for (const ConfigNote& note : r.notes) warning_notes += note.kind == ConfigNoteKind::kWarning;
+  if (warning_notes != r.warnings.size()) Fail("not one console note per warning");
+  for (const ConfigWarning& w : r.warnings) {
+    for (char c : ConfigWarningText(w)) {
+      if (static_cast<unsigned char>(c) < 32) Fail("a control character in a warning");
+    }
+  }
+  CheckSettings(r.settings, r.log);
 }
 
 int ReferenceLeadingInt(std::string_view text) {
@@ -79,31 +101,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace tamboro::fuzz;
   static const ScratchFile file;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  NullConsole console;
-  Screen screen(console, /*terminal=*/false);
 
-  Settings first;
-  std::string first_log;
-  for (int mode = 0; mode < 4; ++mode) {
-    const bool new_layout = mode & 1;
-    const bool drum_type_argument = mode & 2;
-    Settings settings;
-    std::ostringstream log;
-    ReadConfigText(text, new_layout, drum_type_argument, settings, log, screen);
-    CheckSettings(settings, log.str());
-    if (mode == 0) {
-      first = settings;
-      first_log = log.str();
-    }
-  }
+  const ConfigResult from_text = ReadConfigText(text, "scratch");
+  CheckReading(from_text);
 
   file.Write(text);
-  Settings from_file;
-  std::ostringstream file_log;
-  if (!ReadConfigFile(file.path(), false, false, from_file, file_log, screen)) Fail("a plain file was not opened");
-  if (!SameSettings(first, from_file) || first_log != file_log.str()) {
-    Fail("the file and the text in memory read differently");
-  }
+  const ConfigResult from_file = ReadConfigFile(file.path());
+  if (from_file.problem) Fail("a plain file was not read: " + ConfigProblemText(*from_file.problem));
+  // The warnings name the file by its name; the scratch file's differs.
+  ConfigResult renamed = from_file;
+  for (ConfigWarning& w : renamed.warnings) w.file = "scratch";
+  if (!SameReading(from_text, renamed)) Fail("the file and the text in memory read differently");
 
   if (size <= 64 && ParseLeadingInt(text) != ReferenceLeadingInt(text)) {
     Fail("ParseLeadingInt disagrees with strtol on \"" + std::string(text) + "\"");

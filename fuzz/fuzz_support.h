@@ -1,27 +1,11 @@
 #pragma once
-// What the fuzz targets share: a console that keeps nothing, a fixed clock,
-// and a scratch file that holds the current input for the readers that
-// take a path.
+// What the fuzz targets share: a scratch file that holds the current input
+// for the readers that take a path.
 
-#include <ctime>
 #include <string>
 #include <string_view>
 
-#include "console/console_writer.h"
-#include "platform/clock.h"
-
 namespace tamboro::fuzz {
-
-class NullConsole : public ConsoleWriter {
- public:
-  void Write(std::string_view) override {}
-  void Flush() override {}
-};
-
-class FixedClock : public Clock {
- public:
-  std::time_t Now() override { return 1'200'000'000; }
-};
 
 // A file of the process's own, in /dev/shm when there is one (no disk
 // traffic at fuzzing speed). Its name is removed at once and it is reached

@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <sstream>
+#include <optional>
 #include <string>
 #include <string_view>
 
-#include "console/screen.h"
 #include "fuzz_support.h"
+#include "pattern/drum_order.h"
 #include "pattern/ktb_layout.h"
 #include "pattern/read_pattern_body.h"
 #include "pattern/read_pattern_header.h"
@@ -18,10 +18,13 @@
 namespace tamboro::fuzz {
 namespace {
 
-bool OneLineNaming(const std::string& problem, const std::string& path) {
-  return !problem.empty() && problem.find('\n') == std::string::npos &&
-         problem.find(path) != std::string::npos;
+bool OneLineNaming(const std::optional<KtbProblem>& problem, const std::string& path) {
+  if (!problem) return false;
+  const std::string text = KtbProblemText(*problem);
+  return problem->path == path && text.find('\n') == std::string::npos && text.find(path) != std::string::npos;
 }
+
+std::string TextOf(const std::optional<KtbProblem>& problem) { return problem ? KtbProblemText(*problem) : ""; }
 
 bool SameBody(const PatternBody& a, const PatternBody& b) {
   return a.samples == b.samples && a.sample_present == b.sample_present &&
@@ -68,36 +71,41 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   file.Write(bytes);
 
-  NullConsole console;
-  Screen screen(console, /*terminal=*/false);
-  FixedClock clock;
-  std::ostringstream header_log;
-  const HeaderResult header = ReadPatternHeader(file.path(), header_log, clock);
-  if (header.status == LoadStatus::kCannotOpen) Fail("the header step could not open a plain file");
-  if (header.status == LoadStatus::kDamaged) {
+  const HeaderResult header = ReadPatternHeader(file.path(), 1'200'000'000);
+  if (header.problem) {
+    if (header.problem->kind == KtbProblemKind::kCannotOpen) Fail("the header step could not open a plain file");
     if (size >= kKtbHeaderSize) Fail("the header step refused a file with a whole header");
-    if (!OneLineNaming(header.problem, file.path())) Fail("header problem does not name the file: " + header.problem);
-    if (!header_log.str().empty()) Fail("a refused header was logged");
+    if (!OneLineNaming(header.problem, file.path())) {
+      Fail("header problem does not name the file: " + TextOf(header.problem));
+    }
+    if (!header.log.empty()) Fail("a refused header was logged");
     return 0;
   }
   if (size < kKtbHeaderSize) Fail("the header step accepted a short file");
   if (header.header.new_layout != (bytes[0] == 'K')) Fail("layout not chosen by byte 0");
   if (header.header.drum_count != (header.header.new_layout ? 10 : 5)) Fail("wrong drum count");
 
-  std::ostringstream disk_log;
-  const BodyResult from_disk = ReadPatternBody(file.path(), header.header, 0, disk_log, screen);
-  for (uint8_t kit = 0; kit < 2; ++kit) {
-    std::ostringstream log;
-    const BodyResult body = LoadPatternBody(bytes, file.path(), header.header, kit, log, screen);
-    if (body.status == LoadStatus::kOk) {
+  const BodyResult from_disk = ReadPatternBody(file.path(), header.header, kFileOrder);
+  // The file's order, the two kits' and one with places outside the five.
+  const OldDrumOrder orders[] = {kFileOrder, {2, 3, 0, 1, 4}, {3, 0, 2, 1, 4}, {4, 9, -1, 0, 4}};
+  for (const OldDrumOrder& order : orders) {
+    const BodyResult body = LoadPatternBody(bytes, file.path(), header.header, order);
+    if (!body.problem) {
       CheckAccepted(body.body, header.header, size);
+      const auto empty = std::count(body.body.drum_empty.begin(), body.body.drum_empty.end(), 1);
+      if (body.notes.size() != static_cast<size_t>(empty)) Fail("not one note per empty drum");
     } else {
-      if (body.status != LoadStatus::kDamaged) Fail("bytes in memory could not be opened");
-      if (!OneLineNaming(body.problem, file.path())) Fail("body problem does not name the file: " + body.problem);
-      if (!log.str().empty()) Fail("a refused body was logged");
+      if (body.problem->kind == KtbProblemKind::kCannotOpen || body.problem->kind == KtbProblemKind::kCannotRead) {
+        Fail("bytes in memory could not be opened");
+      }
+      if (!OneLineNaming(body.problem, file.path())) {
+        Fail("body problem does not name the file: " + TextOf(body.problem));
+      }
+      if (!body.log.empty() || !body.notes.empty()) Fail("a refused body was logged");
     }
-    if (kit == 0 && (from_disk.status != body.status || from_disk.problem != body.problem ||
-                     !SameBody(from_disk.body, body.body) || disk_log.str() != log.str())) {
+    if (order == kFileOrder && (TextOf(from_disk.problem) != TextOf(body.problem) ||
+                                !SameBody(from_disk.body, body.body) || from_disk.log != body.log ||
+                                from_disk.notes != body.notes)) {
       Fail("the file and the bytes in memory load differently");
     }
   }

@@ -74,8 +74,14 @@ TEST(BatchE2eTest, EachStopIsNamedByItsReason) {
   const std::string a = folder.WriteFile("a.ktb", KtbBuilder::NewLayout().Hits(0, {0}).Build());
   const std::string gone = folder.dir() + "gone.ktb";
   const ProgramRun run = folder.Run({"-j", "1", a, gone});
-  EXPECT_NE(run.out.find("[1/2] " + a + ": failed: Error opening config file in "), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("[2/2] " + gone + ": failed: Error opening KTB file in "), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("[1/2] " + a + ": failed: Error opening config file: " + folder.dir() +
+                         "tamboro.cfg: No such file or directory in "),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("[2/2] " + gone + ": failed: Error opening KTB file: " + gone +
+                         ": No such file or directory in "),
+            std::string::npos)
+      << run.out;
   EXPECT_EQ(run.out.find("Press Enter"), std::string::npos) << run.out;
 }
 

@@ -20,8 +20,6 @@
 #include <string>
 #include <vector>
 
-#include "console/console_writer.h"
-#include "console/screen.h"
 #include "pattern/read_pattern_body.h"
 #include "pattern/read_pattern_header.h"
 #include "platform/clock.h"
@@ -157,7 +155,18 @@ std::vector<HostileCase> HostileCases() {
              EXPECT_EQ(mkfifo(f.Path("songs/x.ktb").c_str(), 0600), 0);
              return std::vector<std::string>{f.Path("songs/x.ktb"), "2"};
            },
-       .says = {"Error opening KTB file"}},
+       .says = {"Error opening KTB file: ", ": not a regular file"},
+       .names_pattern = true},
+      {.name = "PatternUnreadable",
+       .setup =
+           [](ProgramFolder& f) {
+             const auto args = PatternRun(f, TonePattern());
+             fs::permissions(f.Path("songs/x.ktb"), fs::perms::none);
+             return args;
+           },
+       .says = {"Error opening KTB file: ", ": Permission denied"},
+       .names_pattern = true,
+       .needs_non_root = true},
       {.name = "ConfigOfBinaryJunk",  // read by its rules like any other text
        .setup =
            [](ProgramFolder& f) {
@@ -168,8 +177,24 @@ std::vector<HostileCase> HostileCases() {
        .says = {"Checking config file", "Created"}},
       {.name = "MissingConfig",
        .setup = [](ProgramFolder& f) { return PatternRun(f, TonePattern()); },
-       .says = {"Error opening config file"},
+       .says = {"Error opening config file: ", "tamboro.cfg: No such file or directory"},
        .keep_config = false},
+      {.name = "ConfigIsAFolder",
+       .setup =
+           [](ProgramFolder& f) {
+             f.WriteFile("tamboro.cfg/keep", "");
+             return PatternRun(f, TonePattern());
+           },
+       .says = {"Error opening config file: ", "tamboro.cfg: not a regular file"},
+       .keep_config = false},
+      {.name = "ConfigUnreadable",
+       .setup =
+           [](ProgramFolder& f) {
+             fs::permissions(f.Path("tamboro.cfg"), fs::perms::none);
+             return PatternRun(f, TonePattern());
+           },
+       .says = {"Error opening config file: ", "tamboro.cfg: Permission denied"},
+       .needs_non_root = true},
       {.name = "MissingTemplate",
        .setup = [](ProgramFolder& f) { return PatternRun(f, TonePattern()); },
        .says = {"5.dat is missing"},
@@ -326,20 +351,11 @@ TEST_P(HostileTest, EndsCleanlyWithAStatusThatTellsIfTheOutputWasMade) {
 INSTANTIATE_TEST_SUITE_P(Cases, HostileTest, ::testing::ValuesIn(HostileCases()),
                          [](const auto& info) { return info.param.name; });
 
-class NullConsole : public ConsoleWriter {
- public:
-  void Write(std::string_view) override {}
-  void Flush() override {}
-};
-
 // Every prefix of a pattern is refused by the loader with one line naming
 // the file, and nothing of a refused body reaches the log.
 TEST(TruncatedPatternTest, EveryPrefixIsRefusedNamingTheFile) {
   ProgramFolder folder;
   const std::string path = folder.Path("cut.ktb");
-  SystemClock clock;
-  NullConsole console;
-  Screen screen(console, false);
   const struct {
     const char* name;
     std::string bytes;
@@ -353,22 +369,22 @@ TEST(TruncatedPatternTest, EveryPrefixIsRefusedNamingTheFile) {
     for (size_t size = 0; size <= p.bytes.size(); ++size) {
       SCOPED_TRACE(std::string(p.name) + " cut to " + std::to_string(size) + " bytes");
       folder.WriteFile("cut.ktb", std::string_view(p.bytes).substr(0, size));
-      std::ostringstream log;
-      const HeaderResult header = ReadPatternHeader(path, log, clock);
-      std::string problem = header.problem;
-      if (header.status == LoadStatus::kOk) {
-        std::ostringstream body_log;
-        const BodyResult body = ReadPatternBody(path, header.header, 0, body_log, screen);
+      const HeaderResult header = ReadPatternHeader(path, 0);
+      std::string problem;
+      if (!header.problem) {
+        const BodyResult body = ReadPatternBody(path, header.header, kFileOrder);
         if (size == p.bytes.size()) {
-          EXPECT_EQ(body.status, LoadStatus::kOk) << body.problem;
+          EXPECT_FALSE(body.problem.has_value()) << KtbProblemText(*body.problem);
           continue;
         }
-        EXPECT_EQ(body.status, LoadStatus::kDamaged);
-        EXPECT_EQ(body_log.str(), "");
-        problem = body.problem;
+        ASSERT_TRUE(body.problem.has_value());
+        EXPECT_NE(body.problem->kind, KtbProblemKind::kCannotOpen);
+        EXPECT_EQ(body.log, "");
+        problem = KtbProblemText(*body.problem);
       } else {
-        EXPECT_EQ(header.status, LoadStatus::kDamaged);
+        EXPECT_NE(header.problem->kind, KtbProblemKind::kCannotOpen);
         EXPECT_LT(size, 9u);
+        problem = KtbProblemText(*header.problem);
       }
       EXPECT_NE(problem.find(path), std::string::npos) << problem;
       EXPECT_EQ(problem.find('\n'), std::string::npos) << problem;

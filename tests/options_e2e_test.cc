@@ -56,7 +56,7 @@ TEST(OptionsE2eTest, AQuietRunShowsOnlyErrorsAndTheClosingLinesAndNeverWaits) {
 
   // A run that stops says why, and only that.
   const ProgramRun stop = folder.Run({"-q", folder.Path("missing.ktb")}, "", 5);
-  EXPECT_EQ(stop.out, "Error opening KTB file");
+  EXPECT_EQ(stop.out, "Error opening KTB file: " + folder.Path("missing.ktb") + ": No such file or directory");
 }
 
 TEST(OptionsE2eTest, OutputToAFolderOrUnderAGivenName) {

@@ -45,6 +45,7 @@ const std::string kBadDrumType = "Drumtype \"5\" is neither 0 (360) nor 1 (PS2/P
 const std::string kTooMany = "Too many arguments: 4 given, at most 3 (<KTB File> <format> <drumtype>)\n";
 const std::string kChecking = "\nChecking config file\n";
 const std::string kMap360 = "\nMap for 360Kit(only matters for old KTBs)\n";
+const std::string kConfigMissing = "Error opening config file: <home>tamboro.cfg: No such file or directory";
 
 // Kit map 0, WAV, mono, ten centred drums, no effects.
 const std::string kConfig =
@@ -114,7 +115,9 @@ struct StopCase {
   ProgramFolder::Contents contents;
   // Prepares the folder; returns the arguments.
   std::function<std::vector<std::string>(const ProgramFolder&)> setup;
-  std::string console;             // "<problem>": one line naming the pattern
+  // "<problem>": one line naming the pattern; "<pattern>": its path;
+  // "<home>": the program folder.
+  std::string console;
   std::optional<std::string> log;  // nullopt: no log file
   std::vector<std::string> files;  // besides the program's own
 };
@@ -145,24 +148,24 @@ std::vector<StopCase> StopCases() {
          folder.WriteFile("ktblog.txt/keep", "");  // a folder where the log should be
          return std::vector<std::string>{folder.WriteFile("song.ktb", OldPattern())};
        },
-       kBanner + "Error opening log file: cannot put the log at <problem>", std::nullopt,
+       kBanner + "Error opening log file: cannot put the log at <home>ktblog.txt: Is a directory", std::nullopt,
        {"ktblog.txt/keep", "song.ktb"}},
       {"MissingPattern", {},
        [](const ProgramFolder& folder) { return std::vector<std::string>{folder.Path("song.ktb")}; },
-       kBanner + "Error opening KTB file", "", {"ktblog.txt"}},
+       kBanner + "Error opening KTB file: <pattern>: No such file or directory", "", {"ktblog.txt"}},
       {"FolderGivenAsPattern", {},
        [](const ProgramFolder& folder) {
          folder.WriteFile("song.ktb/inside", "");
          return std::vector<std::string>{folder.Path("song.ktb")};
        },
-       kBanner + "Error opening KTB file", "", {"ktblog.txt", "song.ktb/inside"}},
+       kBanner + "Error opening KTB file: <pattern>: not a regular file", "", {"ktblog.txt", "song.ktb/inside"}},
       {"NotEndingInKtb", {}, pattern_as("song.tb"),
        kBanner + "\nNot a .KTB FILE\n" + kUsage, "HEADER(song.tb)\nNot a .KTB FILE",
        {"ktblog.txt", "song.tb"}},
       {"KtbWithoutDot", {}, pattern_as("songktb"), kBanner + kUsage + "\nNot a .KTB FILE\n",
        "HEADER(songktb)\nNot a .KTB FILE", {"ktblog.txt", "songktb"}},
       {"MissingConfig", WithoutConfig(), pattern_as("song.ktb"),
-       kBanner + "Error opening config file\n" + kUsage, "HEADER(song.ktb)\nError opening config file\n",
+       kBanner + kConfigMissing + "\n" + kUsage, "HEADER(song.ktb)\n" + kConfigMissing + "\n",
        {"ktblog.txt", "song.ktb"}},
       {"DrumTypeFive", {}, pattern_as("song.ktb", {"1", "5"}), kBanner + kChecking + kUsage + "\n" + kBadDrumType,
        "HEADER(song.ktb)" + ConfigLog() + "\nINVALID ARGUMENT\n\n" + kBadDrumType, {"ktblog.txt", "song.ktb"}},
@@ -198,12 +201,17 @@ TEST_P(StopTest, StopsWithItsMessagesAndResultOne) {
   EXPECT_FALSE(run.timed_out);
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.err, "");
-  // A problem names the pattern, or for the log its place beside it.
-  const std::string pattern = args.empty() ? "-" : folder.dir();
-  const auto console_problem = MatchWithProblem(c.console, run.out, pattern);
+  const std::string pattern = args.empty() ? "-" : args[0];
+  const auto paths = [&](std::string text) {
+    for (const auto& [mark, path] : {std::pair<std::string, std::string>{"<pattern>", pattern}, {"<home>", folder.dir()}}) {
+      for (size_t at; (at = text.find(mark)) != std::string::npos;) text.replace(at, mark.size(), path);
+    }
+    return text;
+  };
+  const auto console_problem = MatchWithProblem(paths(c.console), run.out, pattern);
   EXPECT_TRUE(console_problem.has_value()) << "console:\n" << run.out;
   if (c.log) {
-    std::string expected = *c.log;
+    std::string expected = paths(*c.log);
     const size_t header = expected.find("HEADER(");
     if (header != std::string::npos) {
       const size_t end = expected.find(')', header);

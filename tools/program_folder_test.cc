@@ -8,9 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "console/screen.h"
 #include "settings/read_config_file.h"
-#include "support/screen_model.h"
 
 namespace {
 
@@ -53,27 +51,22 @@ TEST(ProgramFolderTest, ConfigurationReadsAsItsLabelsSay) {
   const std::string path = std::string(TAMBORO_BUILD_DIR) + "/tamboro.cfg";
   const std::array<std::string, 10> kPans = {"0.0", "0.0", "0.3",  "0.3", "-0.4",
                                              "-0.5", "0.0", "0.5", "0.4", "0.0"};
-  for (bool new_layout : {true, false}) {
-    SCOPED_TRACE(new_layout ? "new layout" : "old layout");
-    tamboro::ScreenModel console;
-    tamboro::Screen screen(console, false);
-    std::ostringstream log;
-    tamboro::Settings settings;
-    ASSERT_TRUE(tamboro::ReadConfigFile(path, new_layout, false, settings, log, screen));
+  const tamboro::ConfigResult config = tamboro::ReadConfigFile(path);
+  ASSERT_FALSE(config.problem.has_value()) << tamboro::ConfigProblemText(*config.problem);
 
-    EXPECT_EQ(settings.kit_type, 0);
-    EXPECT_EQ(settings.output_format, 1);
-    EXPECT_EQ(settings.stereo, 1);
-    EXPECT_EQ(settings.reverse, 0);
-    EXPECT_EQ(settings.reverb, 0);
-    for (int i = 0; i < 10; ++i) EXPECT_EQ(settings.pan_map[i].pan_text, kPans[i]) << "drum " << i;
-    EXPECT_EQ(log.str().find("Invalid"), std::string::npos) << log.str();
-    EXPECT_EQ(console.raw().find("Too many"), std::string::npos) << console.raw();
-    // The 360 kit map reaches the pan channels of old five-drum patterns only.
-    const std::array<int, 5> channels =
-        new_layout ? std::array<int, 5>{1, 3, 2, 0, 4} : std::array<int, 5>{3, 0, 2, 1, 4};
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(settings.pan_map[i].channel, channels[i]) << i;
+  EXPECT_EQ(config.kit_map, 0);  // the 360 kit
+  const tamboro::Settings& settings = config.settings;
+  EXPECT_EQ(settings.output_format, 1);
+  EXPECT_EQ(settings.stereo, 1);
+  EXPECT_EQ(settings.reverse, 0);
+  EXPECT_EQ(settings.reverb, 0);
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(settings.pan_map[i].pan_text, kPans[i]) << "drum " << i;
+  EXPECT_EQ(config.log.find("Invalid"), std::string::npos) << config.log;
+  for (const tamboro::ConfigNote& note : config.notes) {
+    EXPECT_TRUE(note.kind == tamboro::ConfigNoteKind::kChecking || note.kind == tamboro::ConfigNoteKind::kKitMap)
+        << note.text;
   }
+  EXPECT_TRUE(config.warnings.empty());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "audio/audio_probe.h"
+#include "kit/kit_type.h"
 #include "pattern/pattern.h"
 #include "pattern/tempo_estimate.h"
 #include "platform/sample_path.h"
@@ -53,7 +54,7 @@ json Describe(const PatternHeader& header, const PatternBody& body, const Settin
   if (!request.home_from.empty()) info["program_folder_from"] = request.home_from;
   info["layout"] = header.new_layout ? "new" : "old";
   info["drums"] = header.drum_count;
-  if (!header.new_layout) info["kit"] = settings.kit_type == 1 ? "PS2/PS3" : "360";
+  if (!header.new_layout) info["kit"] = KitName(KitOrDefault(settings.kit_type));
   json drums = json::array();
   for (int drum = 1; drum <= header.drum_count; ++drum) {
     json d = {{"drum", drum}};

@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <ostream>
-
 #include <utility>
 
 #include "app/check_extension.h"
@@ -11,8 +10,10 @@
 #include "app/pattern_info.h"
 #include "app/plot.h"
 #include "app/run_state.h"
+#include "app/show_loaded.h"
 #include "app/usage.h"
 #include "console/screen.h"
+#include "kit/kit_type.h"
 #include "pattern/read_pattern_body.h"
 #include "pattern/read_pattern_header.h"
 #include "platform/clock.h"
@@ -20,7 +21,7 @@
 #include "platform/log_file.h"
 #include "render/output_name.h"
 #include "render/render_pattern.h"
-#include "settings/apply_overrides.h"
+#include "settings/overrides.h"
 #include "settings/output_format.h"
 #include "settings/read_config_file.h"
 
@@ -90,7 +91,7 @@ std::string ArgumentProblem(const RunState& state) {
            std::to_string(kMostArguments) + " (<KTB File> <format> <drumtype>)";
   }
   if (state.settings.drum_type_error) {
-    return "Drumtype \"" + state.args[kDrumTypeArgument] + "\" is neither 0 (360) nor 1 (PS2/PS3)";
+    return DrumTypeProblem(state.args[kDrumTypeArgument]);
   }
   return "";
 }
@@ -273,14 +274,16 @@ RunResult Run(const Request& request, const std::vector<std::string>& args, RunE
   } log_end{log, log_file, screen};
 
   const std::string& pattern_path = state.args[0];
-  HeaderResult header = ReadPatternHeader(pattern_path, log, env.clock);
-  if (header.status == LoadStatus::kCannotOpen) {
+  HeaderResult header = ReadPatternHeader(pattern_path, env.clock.Now());
+  if (header.problem && header.problem->kind == KtbProblemKind::kCannotOpen) {
+    const std::string problem = KtbProblemText(*header.problem);
     screen.ClearStatusArea();
-    screen.WriteAlways("Error opening KTB file");
+    screen.WriteAlways(problem);
     WaitForEnter(screen, env.input);
-    return Stopped("Error opening KTB file");
+    return Stopped(problem);
   }
-  if (header.status == LoadStatus::kDamaged) return StopOnLoadProblem(header.problem, log, env);
+  if (header.problem) return StopOnLoadProblem(KtbProblemText(*header.problem), log, env);
+  LogHeader(header, log);
   state.header = header.header;
 
   state.output_base = pattern_path;
@@ -297,16 +300,20 @@ RunResult Run(const Request& request, const std::vector<std::string>& args, RunE
     return Stopped(kNotKtb, /*at_usage=*/true);
   }
 
-  const bool has_drum_type = state.args.size() == kMostArguments;
   if (request.config_given) log << "Config file: " << request.config_path << " (--config)\n";
-  if (!ReadConfigFile(request.config_path, state.header.new_layout, has_drum_type, state.settings, log,
-                      screen)) {
-    return StopAtUsage({kConfigOpenError, /*on_console=*/true}, request, log, env);
+  const ConfigResult config = ReadConfigFile(request.config_path);
+  if (config.problem) {
+    const std::string problem = ConfigProblemText(*config.problem);
+    screen.ClearStatusArea();
+    screen.WriteAlways(problem);
+    return StopAtUsage({problem, /*on_console=*/true}, request, log, env);
   }
   if (const std::string problem = MisplacedArgument(state.args); !problem.empty()) {
+    // The configuration's lines as any run logs them; the arguments read nothing.
+    (void)ApplySettings(config, Overrides{}, state.header.new_layout, screen, log);
     return StopAtUsage({problem, /*on_console=*/false}, request, log, env);
   }
-  ApplyOverrides(state.args, state.settings, log);
+  state.settings = ApplySettings(config, ReadOverrides(state.args), state.header.new_layout, screen, log);
   if (const std::string problem = ArgumentProblem(state); !problem.empty()) {
     return StopAtUsage({problem, /*on_console=*/false}, request, log, env);
   }
@@ -319,19 +326,10 @@ RunResult Run(const Request& request, const std::vector<std::string>& args, RunE
     if (!problem.empty()) return StopOnLoadProblem(problem, log, env);
   }
 
-  BodyResult body =
-      ReadPatternBody(pattern_path, state.header, state.settings.kit_type, log, screen);
-  if (body.status != LoadStatus::kOk) {
-    return StopOnLoadProblem(
-        body.problem.empty() ? "Error opening KTB file " + pattern_path : body.problem, log, env);
-  }
+  BodyResult body = ReadPatternBody(pattern_path, state.header, DrumOrderOf(state.settings));
+  if (body.problem) return StopOnLoadProblem(KtbProblemText(*body.problem), log, env);
+  ShowBody(body, screen, log);
   state.body = std::move(body.body);
-  if (state.header.new_layout) {
-    // Each of the ten tracks takes its own balance value.
-    for (int i = 0; i < static_cast<int>(state.settings.pan_map.size()); ++i) {
-      state.settings.pan_map[i].channel = i;
-    }
-  }
 
   const std::string picture = request.plot.empty() ? "" : PicturePath(request, pattern_path, render_options);
   RunResult result;

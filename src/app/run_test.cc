@@ -160,6 +160,29 @@ TEST_F(RunTest, OldLayoutPanChannelsAndSampleOrderFollowTheKit) {
   }
 }
 
+// A value read otherwise than written is said on the console among the
+// configuration's notes, and in the log after its lines, before the
+// drum type's.
+TEST_F(RunTest, ConfigurationWarningsFollowItsLines) {
+  KtbBuilder::OldLayout().Sample(0, "A").Hits(0, {10}).WriteTo(dir_ + "song.ktb");
+  WriteConfig("off", kTenBalances, "=maybe\n=1\n");
+  RunWith({"@", "2", "1"});
+  ASSERT_TRUE(job_.has_value());
+  EXPECT_EQ(job_->settings.reverse, 1);
+  EXPECT_EQ(job_->settings.kit_type, 1);
+
+  const std::string warning = "tamboro.cfg line 14: reverse \"maybe\" is not 1 or 0: read as 1 (from line 15)";
+  EXPECT_NE(model_.raw().find("\nChecking config file\n\n" + warning + "\n\nDrum Stream Empty\n"),
+            std::string::npos)
+      << model_.raw();
+  std::ifstream file(dir_ + "ktblog.txt");
+  std::stringstream log;
+  log << file.rdbuf();
+  EXPECT_NE(log.str().find("Drum 9 pan=1\nReverse Enabled\n" + warning + "\n\nMap for PS3Kit\nA"),
+            std::string::npos)
+      << log.str();
+}
+
 TEST_F(RunTest, RendersNothingWhenTheRunStopsEarly) {
   KtbBuilder::OldLayout().Sample(0, "A").Hits(0, {10}).WriteTo(dir_ + "song.ktb");
   WriteConfig("0", kTenBalances, "=0\n=0\n");
@@ -182,7 +205,10 @@ TEST_F(RunTest, TerminalShowsTheGridOnACleanScreenAndTheMessageInTheStatusArea) 
   EXPECT_EQ(model.Text(1, 1, 14), " TAMBORO v.97a");
   EXPECT_EQ(model.Text(8, 5, 7), "Drum 10");
   EXPECT_EQ(model.Text(68, 13, 7), "Drum 01");
-  EXPECT_EQ(model.Text(1, 18, 23), "Error opening KTB file ");
+  // The path and the system's reason follow, wrapping as long lines do.
+  EXPECT_EQ(model.Text(1, 18, 24), "Error opening KTB file: ");
+  EXPECT_NE(model.raw().find("Error opening KTB file: " + dir_ + "missing.ktb: No such file or directory"),
+            std::string::npos);
   for (int row = 1; row <= ScreenModel::kRows; ++row) {
     EXPECT_EQ(model.Row(row).find("shell"), std::string::npos) << row;
   }
@@ -201,7 +227,7 @@ TEST_F(RunTest, TerminalUsageKeepsTheReasonOnScreenAndInTheLog) {
     std::string reason;  // "" for none
   };
   const Case cases[] = {
-      {{"@"}, false, "Error opening config file"},
+      {{"@"}, false, "Error opening config file: " + dir_ + "tamboro.cfg: No such file or directory"},
       {{dir_ + "song.tb"}, true, "Not a .KTB FILE"},
       {{dir_ + "songktb"}, true, "Not a .KTB FILE"},
       {{"@", "1", "5"}, true, "Drumtype \"5\" is neither 0 (360) nor 1 (PS2/PS3)"},
@@ -230,7 +256,9 @@ TEST_F(RunTest, TerminalUsageKeepsTheReasonOnScreenAndInTheLog) {
     EXPECT_EQ(model.Text(1, 18, 41), "More options and settings: tamboro --help");
     EXPECT_EQ(model.Text(1, 19, 22), "<Press Enter to exit> ");
     EXPECT_TRUE(model.RowBlank(20));
-    EXPECT_EQ(model.Row(21), c.reason + std::string(80 - c.reason.size(), ' '));
+    // A reason longer than the row is cut, "…" (its first byte here) in its last column but one.
+    const std::string shown = c.reason.size() < 80 ? c.reason : c.reason.substr(0, 78) + "\xE2";
+    EXPECT_EQ(model.Row(21), shown + std::string(80 - shown.size(), ' '));
     for (int row = 22; row <= ScreenModel::kRows; ++row) EXPECT_TRUE(model.RowBlank(row)) << row;
     EXPECT_TRUE(model.errors().empty());
 

@@ -1,7 +1,8 @@
 #include "pattern/ktb_contents.h"
 
+#include <utility>
+
 #include "pattern/ktb_layout.h"
-#include "pattern/ktb_problem.h"
 
 namespace tamboro {
 
@@ -34,6 +35,10 @@ class ByteCursor {
 };
 
 std::string Numbered(const char* what, int n) { return what + std::to_string(n); }
+
+KtbProblem EndsInside(std::string_view path, std::string where) {
+  return {KtbProblemKind::kEndsInside, std::string(path), std::move(where)};
+}
 
 // A record names a sample only when it begins with "S"; the name runs to
 // its first zero byte, or to the record's end when there is none.
@@ -69,30 +74,30 @@ ParsedKtb ParseKtbContents(std::string_view bytes, bool new_layout, std::string_
 
   if (new_layout) {
     if (!cursor.Take(kKtbHeaderSize, chunk)) {
-      result.problem = KtbEndsInside(path, "the header");
+      result.problem = EndsInside(path, "the header");
       return result;
     }
     for (int slot = 0; slot < kSampleSlots; ++slot) {
       if (!cursor.Take(kSampleRecordSize, chunk)) {
-        result.problem = KtbEndsInside(path, Numbered("sample record ", slot + 1));
+        result.problem = EndsInside(path, Numbered("sample record ", slot + 1));
         return result;
       }
       TakeRecord(chunk, out.names[slot], out.present[slot]);
       if (slot % 2 == 1) {
         if (!cursor.Take(1, chunk)) {
-          result.problem = KtbEndsInside(path, Numbered("the secondary on/off byte of drum ", slot / 2 + 1));
+          result.problem = EndsInside(path, Numbered("the secondary on/off byte of drum ", slot / 2 + 1));
           return result;
         }
         out.on_off[slot / 2] = static_cast<uint8_t>(chunk[0]);
       }
     }
     if (!cursor.Take(kSkippedFieldSize, chunk)) {
-      result.problem = KtbEndsInside(path, "the field before the hits");
+      result.problem = EndsInside(path, "the field before the hits");
       return result;
     }
   } else {
     if (!cursor.Take(kOldNameAreaSize, chunk)) {
-      result.problem = KtbEndsInside(path, "the name area");
+      result.problem = EndsInside(path, "the name area");
       return result;
     }
     TakeNameArea(chunk, out);
@@ -101,12 +106,12 @@ ParsedKtb ParseKtbContents(std::string_view bytes, bool new_layout, std::string_
   for (int drum = 0; drum < drum_count; ++drum) {
     uint32_t count = 0;
     if (!cursor.TakeU32(count)) {
-      result.problem = KtbEndsInside(path, Numbered("the hit count of drum ", drum + 1));
+      result.problem = EndsInside(path, Numbered("the hit count of drum ", drum + 1));
       return result;
     }
     // Checked before anything is kept: a hostile count allocates nothing.
     if (count > cursor.left() / 4) {
-      result.problem = KtbEndsInside(path, Numbered("the hits of drum ", drum + 1));
+      result.problem = EndsInside(path, Numbered("the hits of drum ", drum + 1));
       return result;
     }
     std::vector<uint32_t>& hits = out.hits[drum];

@@ -4,11 +4,13 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "pattern/drums.h"
+#include "pattern/ktb_problem.h"
 
 namespace tamboro {
 
@@ -21,7 +23,7 @@ struct KtbContents {
 
 struct ParsedKtb {
   KtbContents contents;
-  std::string problem;  // empty when the file holds everything its layout needs
+  std::optional<KtbProblem> problem;  // none when the file holds everything its layout needs
 };
 
 // `bytes` is the whole file, header included. A file that ends before its

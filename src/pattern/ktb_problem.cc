@@ -2,16 +2,22 @@
 
 namespace tamboro {
 
-std::string KtbEndsInside(std::string_view path, std::string_view where) {
-  return KtbProblem(path, std::string("ends inside ").append(where));
-}
-
-std::string KtbProblem(std::string_view path, std::string_view what) {
-  return std::string("KTB file is damaged: ").append(path).append(" ").append(what);
-}
-
-std::string KtbRefused(std::string_view path, std::string_view why) {
-  return std::string("KTB file is refused: ").append(path).append(": ").append(why);
+std::string KtbProblemText(const KtbProblem& problem) {
+  const std::string& path = problem.path;
+  const std::string& detail = problem.detail;
+  switch (problem.kind) {
+    case KtbProblemKind::kCannotOpen:
+      return "Error opening KTB file: " + path + ": " + detail;
+    case KtbProblemKind::kCannotRead:
+      return "Error reading KTB file: " + path + ": " + detail;
+    case KtbProblemKind::kEndsInside:
+      return "KTB file is damaged: " + path + " ends inside " + detail;
+    case KtbProblemKind::kDamaged:
+      return "KTB file is damaged: " + path + " " + detail;
+    case KtbProblemKind::kRefused:
+      return "KTB file is refused: " + path + ": " + detail;
+  }
+  return "KTB file is damaged: " + path + " " + detail;
 }
 
 }  // namespace tamboro

@@ -1,16 +1,25 @@
 #pragma once
-// The one-line messages that refuse a pattern file, naming it by its path.
+// Why a pattern file cannot be used, as a value: what went wrong, the file,
+// and the detail. KtbProblemText makes the one-line message naming the file.
 
 #include <string>
-#include <string_view>
 
 namespace tamboro {
 
-// "KTB file is damaged: <path> ends inside <where>"
-std::string KtbEndsInside(std::string_view path, std::string_view where);
-// "KTB file is damaged: <path> <what>"
-std::string KtbProblem(std::string_view path, std::string_view what);
-// "KTB file is refused: <path>: <why>"
-std::string KtbRefused(std::string_view path, std::string_view why);
+enum class KtbProblemKind {
+  kCannotOpen,  // "Error opening KTB file: <path>: <detail>" (the system's reason)
+  kCannotRead,  // "Error reading KTB file: <path>: <detail>" (the system's reason)
+  kEndsInside,  // "KTB file is damaged: <path> ends inside <detail>"
+  kDamaged,     // "KTB file is damaged: <path> <detail>"
+  kRefused,     // "KTB file is refused: <path>: <detail>"
+};
+
+struct KtbProblem {
+  KtbProblemKind kind = KtbProblemKind::kDamaged;
+  std::string path;
+  std::string detail;
+};
+
+std::string KtbProblemText(const KtbProblem& problem);
 
 }  // namespace tamboro

@@ -41,6 +41,4 @@ inline const std::vector<uint32_t>& HitsOf(const PatternBody& body, int drum) {
   return body.hits[drum - 1];
 }
 
-enum class LoadStatus { kOk, kCannotOpen, kDamaged };
-
 }  // namespace tamboro

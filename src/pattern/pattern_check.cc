@@ -1,9 +1,9 @@
 #include "pattern/pattern_check.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "pattern/ktb_layout.h"
-#include "pattern/ktb_problem.h"
 
 namespace tamboro {
 
@@ -31,6 +31,10 @@ std::string Visible(std::string_view name) {
   return out;
 }
 
+KtbProblem Refused(std::string_view path, std::string why) {
+  return {KtbProblemKind::kRefused, std::string(path), std::move(why)};
+}
+
 bool UnsafeInCommandLine(std::string_view name) {
   for (char c : name) {
     if (c == '"' || static_cast<unsigned char>(c) < 32) return true;
@@ -40,7 +44,8 @@ bool UnsafeInCommandLine(std::string_view name) {
 
 }  // namespace
 
-std::string CheckPatternBody(const PatternBody& body, const PatternHeader& header, std::string_view path) {
+std::optional<KtbProblem> CheckPatternBody(const PatternBody& body, const PatternHeader& header,
+                                           std::string_view path) {
   // The drums follow from the layout, whatever count the caller carries.
   const int drum_count = DrumsOf(header.new_layout);
   const int used_slots = SlotCount(header.new_layout, drum_count);
@@ -48,24 +53,24 @@ std::string CheckPatternBody(const PatternBody& body, const PatternHeader& heade
     if (body.sample_present[slot] == 0) continue;
     const std::string& name = body.samples[slot];
     if (name.size() > kMaxSampleName) {
-      return KtbRefused(path, DescribeSample(slot, header.new_layout) + " has a name longer than " +
+      return Refused(path, DescribeSample(slot, header.new_layout) + " has a name longer than " +
                                   std::to_string(kMaxSampleName) + " characters");
     }
     if (UnsafeInCommandLine(name)) {
-      return KtbRefused(path, DescribeSample(slot, header.new_layout) +
+      return Refused(path, DescribeSample(slot, header.new_layout) +
                                   " has a double quote or a control character in its name: " + Visible(name));
     }
   }
   for (int drum = 0; drum < drum_count; ++drum) {
     for (uint32_t t : body.hits[drum]) {
       if (t > kMaxHitTimeMs) {
-        return KtbRefused(path, "drum " + std::to_string(drum + 1) + " has a hit at " + std::to_string(t) +
+        return Refused(path, "drum " + std::to_string(drum + 1) + " has a hit at " + std::to_string(t) +
                                     " ms, more than six hours (" + std::to_string(kMaxHitTimeMs) +
                                     " ms) into the recording");
       }
     }
   }
-  return {};
+  return std::nullopt;
 }
 
 }  // namespace tamboro

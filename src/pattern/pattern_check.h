@@ -2,15 +2,17 @@
 // What a loaded pattern must satisfy before any audio work: sample names
 // that fit a slot and can go into a command line, hit times within six hours.
 
-#include <string>
+#include <optional>
 #include <string_view>
 
+#include "pattern/ktb_problem.h"
 #include "pattern/pattern.h"
 
 namespace tamboro {
 
-// Empty when the pattern can be used; otherwise one line naming the file,
+// None when the pattern can be used; otherwise why it is refused, naming
 // the drum and the sample or time. Checks the samples a track may use.
-std::string CheckPatternBody(const PatternBody& body, const PatternHeader& header, std::string_view path);
+std::optional<KtbProblem> CheckPatternBody(const PatternBody& body, const PatternHeader& header,
+                                           std::string_view path);
 
 }  // namespace tamboro

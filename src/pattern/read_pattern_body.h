@@ -1,34 +1,39 @@
 #pragma once
 // Second reading of a KTB file: sample names, secondary bytes and hit
-// times, with the body's log lines. The whole file is checked before the
-// first body line is logged, so a refused pattern logs nothing here.
+// times, with the log lines and console notes they call for. The whole file
+// is checked first, so a refused pattern has no lines. It writes nothing
+// itself: the caller shows the result.
 
-#include <cstdint>
-#include <iosfwd>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "pattern/drum_order.h"
+#include "pattern/ktb_problem.h"
 #include "pattern/pattern.h"
 
 namespace tamboro {
 
-class Screen;
-
 struct BodyResult {
-  LoadStatus status = LoadStatus::kOk;
   PatternBody body;
-  std::string problem;  // one line naming the file and the fault, when not kOk
+  std::string log;  // the names as the file holds them, the twenty flags, each drum's hits
+  // Console notes in order, each written after the status area is
+  // cleared: "\nDrum Stream Empty\n" for each drum without hits.
+  std::vector<std::string> notes;
+  std::optional<KtbProblem> problem;  // then nothing else is set
 };
 
-// kit_type orders the first four samples of an old-layout pattern (0: the
-// 360 kit, 1: the PS2/PS3 kit). Drums without hits get "Drum Stream Empty"
-// on the console. Files above 64 MiB are refused.
-BodyResult ReadPatternBody(const std::string& path, const PatternHeader& header, uint8_t kit_type,
-                           std::ostream& log, Screen& screen);
+inline constexpr char kDrumStreamEmpty[] = "\nDrum Stream Empty\n";
+
+// `order` puts the first samples of an old-layout pattern in drum order
+// (the kit's, kit/kit_type.h); the new layout ignores it. Files above
+// 64 MiB are refused.
+BodyResult ReadPatternBody(const std::string& path, const PatternHeader& header, const OldDrumOrder& order);
 
 // The same on bytes already in memory (the whole file); `path` only names
-// the file in messages.
+// the file in problems.
 BodyResult LoadPatternBody(std::string_view bytes, std::string_view path, const PatternHeader& header,
-                           uint8_t kit_type, std::ostream& log, Screen& screen);
+                           const OldDrumOrder& order);
 
 }  // namespace tamboro

@@ -4,35 +4,36 @@
 #include <stdlib.h>
 
 #include <filesystem>
-#include <sstream>
+#include <utility>
+#include <vector>
 
-#include "console/screen.h"
-#include "support/captured_text.h"
 #include "support/ktb_builder.h"
 
 namespace tamboro {
 namespace {
-
-using testing::CollectingConsole;
 
 using testing::KtbBuilder;
 
 const PatternHeader kOld{false, 5, 0, 0};
 const PatternHeader kNew{true, 10, 2, 0};
 
+// The orders of the two kits old patterns were recorded with.
+constexpr OldDrumOrder kPs3Order = {2, 3, 0, 1, 4};
+constexpr OldDrumOrder k360Order = {3, 0, 2, 1, 4};
+
 struct Loaded {
   BodyResult result;
   std::string log;
-  std::string console;
+  std::string console;  // the notes as a plain console shows them
+  std::string problem;  // its text, "" for none
 };
 
-Loaded Load(const KtbBuilder& builder, const PatternHeader& header, uint8_t kit_type = 0,
+Loaded Load(const KtbBuilder& builder, const PatternHeader& header, const OldDrumOrder& order = k360Order,
             const std::string& path = "song.ktb") {
-  CollectingConsole writer;
-  Screen screen(writer, false);
-  std::ostringstream log;
-  Loaded out{LoadPatternBody(builder.Build(), path, header, kit_type, log, screen), log.str(), ""};
-  out.console = writer.text();
+  Loaded out{LoadPatternBody(builder.Build(), path, header, order), "", "", ""};
+  out.log = out.result.log;
+  for (const std::string& note : out.result.notes) out.console += note;
+  if (out.result.problem) out.problem = KtbProblemText(*out.result.problem);
   return out;
 }
 
@@ -48,8 +49,8 @@ TEST(ReadPatternBodyTest, OldLayoutLogEchoesNamesThenListsThemAndTheHits) {
                        .Sample(4, "e.wav")
                        .Hits(0, {100, 50})
                        .Hits(2, {7});
-  Loaded got = Load(ktb, kOld, 1);
-  ASSERT_EQ(got.result.status, LoadStatus::kOk) << got.result.problem;
+  Loaded got = Load(ktb, kOld, kPs3Order);
+  ASSERT_EQ(got.problem, "");
   EXPECT_EQ(got.log,
             "a.wavb.wavc.wavd.wave.wav"
             "a.wav\nb.wav\nc.wav\nd.wav\ne.wav\n"
@@ -68,24 +69,26 @@ TEST(ReadPatternBodyTest, OldLayoutLogEchoesNamesThenListsThemAndTheHits) {
   EXPECT_EQ(body.secondary5, 0);
 }
 
-TEST(ReadPatternBodyTest, OldLayoutKitTypeReordersTheFirstFourNamesOnly) {
+TEST(ReadPatternBodyTest, OldLayoutOrderMovesTheNamesOnly) {
   struct Case {
-    uint8_t kit_type;
+    OldDrumOrder order;
     std::array<std::string, 5> names;
   } cases[] = {
-      {1, {"C", "D", "A", "B", "E"}},
-      {0, {"D", "A", "C", "B", "E"}},
+      {kPs3Order, {"C", "D", "A", "B", "E"}},
+      {k360Order, {"D", "A", "C", "B", "E"}},
+      {kFileOrder, {"A", "B", "C", "D", "E"}},
+      {{4, 9, -1, 0, 4}, {"E", "B", "C", "A", "E"}},  // a place outside the five keeps the drum's own
   };
   for (const Case& c : cases) {
     // An empty name in slot 1: its flag stays with the slot, only names move.
-    Loaded got = Load(KtbBuilder::OldLayout().NameArea(std::string("A\0\0C\0D\0E\0", 9)), kOld, c.kit_type);
-    ASSERT_EQ(got.result.status, LoadStatus::kOk);
+    Loaded got = Load(KtbBuilder::OldLayout().NameArea(std::string("A\0\0C\0D\0E\0", 9)), kOld, c.order);
+    ASSERT_EQ(got.problem, "");
     const PatternBody& body = got.result.body;
     std::array<std::string, 5> expected = c.names;
     for (std::string& n : expected) n = n == "B" ? "" : n;
     EXPECT_EQ(std::vector<std::string>(body.samples.begin(), body.samples.begin() + 5),
               std::vector<std::string>(expected.begin(), expected.end()))
-        << "kit " << int(c.kit_type);
+        << c.names[0];
     EXPECT_EQ(body.sample_present[4], 1);
     EXPECT_EQ(body.sample_present[5], 0);
     // The log shows the file's order.
@@ -105,10 +108,10 @@ TEST(ReadPatternBodyTest, OldLayoutNameAreaRules) {
       {std::string(25, '\0') + "Z", {}, 20},                     // more than twenty names: the rest ignored
   };
   for (const Case& c : cases) {
-    Loaded got = Load(KtbBuilder::OldLayout().NameArea(c.area), kOld, 1);
-    ASSERT_EQ(got.result.status, LoadStatus::kOk) << got.result.problem;
+    Loaded got = Load(KtbBuilder::OldLayout().NameArea(c.area), kOld, kPs3Order);
+    ASSERT_EQ(got.problem, "");
     const PatternBody& body = got.result.body;
-    // Kit 1 swaps slots 0/2 and 1/3; undo it to compare with the file order.
+    // The PS2/PS3 order swaps slots 0/2 and 1/3; undo it to compare with the file order.
     std::array<std::string, 20> file_order = body.samples;
     std::swap(file_order[0], file_order[2]);
     std::swap(file_order[1], file_order[3]);
@@ -131,7 +134,7 @@ TEST(ReadPatternBodyTest, NewLayoutLogListsRecordsOnOffBytesAndHits) {
                        .Hits(1, {1500, 250})
                        .Trailer("ignored");
   Loaded got = Load(ktb, kNew);
-  ASSERT_EQ(got.result.status, LoadStatus::kOk) << got.result.problem;
+  ASSERT_EQ(got.problem, "");
   std::string blanks;
   for (int j = 5; j <= 8; j += 2) {
     blanks += "Sample " + std::to_string(j) + ": Blank\nSample " + std::to_string(j + 1) +
@@ -167,7 +170,7 @@ TEST(ReadPatternBodyTest, NewLayoutLogListsRecordsOnOffBytesAndHits) {
 
 TEST(ReadPatternBodyTest, FileWithoutHitsHasEveryDrumEmpty) {
   Loaded got = Load(KtbBuilder::NewLayout(), kNew);
-  ASSERT_EQ(got.result.status, LoadStatus::kOk);
+  ASSERT_EQ(got.problem, "");
   EXPECT_EQ(got.console, Repeat("\nDrum Stream Empty\n", 10));
   for (int d = 0; d < 10; ++d) EXPECT_TRUE(got.result.body.hits[d].empty());
   EXPECT_EQ(got.result.body.drum_empty, (std::array<uint8_t, 10>{1, 1, 1, 1, 1, 1, 1, 1, 1, 1}));
@@ -177,7 +180,7 @@ TEST(ReadPatternBodyTest, FileWithoutHitsHasEveryDrumEmpty) {
 TEST(ReadPatternBodyTest, LimitsThatStillLoad) {
   // The longest name a slot holds, and a hit at exactly six hours.
   Loaded got = Load(KtbBuilder::NewLayout().Sample(5, "S" + std::string(188, 'x')).Hits(3, {21'600'000, 1}), kNew);
-  ASSERT_EQ(got.result.status, LoadStatus::kOk) << got.result.problem;
+  ASSERT_EQ(got.problem, "");
   EXPECT_EQ(got.result.body.samples[5].size(), 189u);
   EXPECT_EQ(got.result.body.max_hit_time, 21'600'000u);
 }
@@ -189,48 +192,47 @@ TEST(ReadPatternBodyTest, RefusedPatternsNameTheFileAndThePlaceAndLogNothing) {
     const char* what;
     KtbBuilder ktb;
     PatternHeader header;
-    uint8_t kit_type;
+    OldDrumOrder order;
     std::string problem;
   } cases[] = {
-      {"old, short name area", KtbBuilder::OldLayout().Truncate(500), kOld, 0,
+      {"old, short name area", KtbBuilder::OldLayout().Truncate(500), kOld, k360Order,
        "KTB file is damaged: song.ktb ends inside the name area"},
-      {"old, no first count", KtbBuilder::OldLayout().Truncate(old_hits + 2), kOld, 0,
+      {"old, no first count", KtbBuilder::OldLayout().Truncate(old_hits + 2), kOld, k360Order,
        "KTB file is damaged: song.ktb ends inside the hit count of drum 1"},
-      {"old, cut in hits", KtbBuilder::OldLayout().Hits(0, {1, 2}).Truncate(old_hits + 8), kOld, 0,
+      {"old, cut in hits", KtbBuilder::OldLayout().Hits(0, {1, 2}).Truncate(old_hits + 8), kOld, k360Order,
        "KTB file is damaged: song.ktb ends inside the hits of drum 1"},
-      {"old, hostile count", KtbBuilder::OldLayout().HitCount(2, 4'000'000'000u), kOld, 0,
+      {"old, hostile count", KtbBuilder::OldLayout().HitCount(2, 4'000'000'000u), kOld, k360Order,
        "KTB file is damaged: song.ktb ends inside the hits of drum 3"},
-      {"new, header", KtbBuilder::NewLayout().Truncate(5), kNew, 0,
+      {"new, header", KtbBuilder::NewLayout().Truncate(5), kNew, k360Order,
        "KTB file is damaged: song.ktb ends inside the header"},
-      {"new, record", KtbBuilder::NewLayout().Truncate(9 + 196 + 10), kNew, 0,
+      {"new, record", KtbBuilder::NewLayout().Truncate(9 + 196 + 10), kNew, k360Order,
        "KTB file is damaged: song.ktb ends inside sample record 2"},
-      {"new, on/off", KtbBuilder::NewLayout().Truncate(9 + 392), kNew, 0,
+      {"new, on/off", KtbBuilder::NewLayout().Truncate(9 + 392), kNew, k360Order,
        "KTB file is damaged: song.ktb ends inside the secondary on/off byte of drum 1"},
-      {"new, skipped field", KtbBuilder::NewLayout().Truncate(new_hits - 2), kNew, 0,
+      {"new, skipped field", KtbBuilder::NewLayout().Truncate(new_hits - 2), kNew, k360Order,
        "KTB file is damaged: song.ktb ends inside the field before the hits"},
-      {"new, last count", KtbBuilder::NewLayout().Truncate(new_hits + 38), kNew, 0,
+      {"new, last count", KtbBuilder::NewLayout().Truncate(new_hits + 38), kNew, k360Order,
        "KTB file is damaged: song.ktb ends inside the hit count of drum 10"},
-      {"new, count one too many", KtbBuilder::NewLayout().Hits(9, {5}).HitCount(9, 2), kNew, 0,
+      {"new, count one too many", KtbBuilder::NewLayout().Hits(9, {5}).HitCount(9, 2), kNew, k360Order,
        "KTB file is damaged: song.ktb ends inside the hits of drum 10"},
-      {"quote in a name", KtbBuilder::NewLayout().Sample(0, "S\"q.wav"), kNew, 0,
+      {"quote in a name", KtbBuilder::NewLayout().Sample(0, "S\"q.wav"), kNew, k360Order,
        "KTB file is refused: song.ktb: sample 1 (the first sample of drum 1) has a double quote or a "
        "control character in its name: S\"q.wav"},
-      {"control character", KtbBuilder::NewLayout().Sample(3, "Sa\x07.wav"), kNew, 0,
+      {"control character", KtbBuilder::NewLayout().Sample(3, "Sa\x07.wav"), kNew, k360Order,
        "KTB file is refused: song.ktb: sample 4 (the secondary sample of drum 2) has a double quote or a "
        "control character in its name: Sa\\x07.wav"},
-      {"record without zero", KtbBuilder::NewLayout().Sample(5, "S" + std::string(195, 'x')), kNew, 0,
+      {"record without zero", KtbBuilder::NewLayout().Sample(5, "S" + std::string(195, 'x')), kNew, k360Order,
        "KTB file is refused: song.ktb: sample 6 (the secondary sample of drum 3) has a name longer than 189 "
        "characters"},
-      {"old, long name", KtbBuilder::OldLayout().Sample(0, std::string(190, 'y')), kOld, 1,
+      {"old, long name", KtbBuilder::OldLayout().Sample(0, std::string(190, 'y')), kOld, kPs3Order,
        "KTB file is refused: song.ktb: the sample of drum 3 has a name longer than 189 characters"},
-      {"beyond six hours", KtbBuilder::OldLayout().Hits(1, {5, 21'600'001}), kOld, 0,
+      {"beyond six hours", KtbBuilder::OldLayout().Hits(1, {5, 21'600'001}), kOld, k360Order,
        "KTB file is refused: song.ktb: drum 2 has a hit at 21600001 ms, more than six hours (21600000 ms) "
        "into the recording"},
   };
   for (const Case& c : cases) {
-    Loaded got = Load(c.ktb, c.header, c.kit_type);
-    EXPECT_EQ(got.result.status, LoadStatus::kDamaged) << c.what;
-    EXPECT_EQ(got.result.problem, c.problem) << c.what;
+    Loaded got = Load(c.ktb, c.header, c.order);
+    EXPECT_EQ(got.problem, c.problem) << c.what;
     EXPECT_EQ(got.log, "") << c.what;
     EXPECT_EQ(got.console, "") << c.what;
   }
@@ -240,9 +242,9 @@ TEST(ReadPatternBodyTest, UnusedRecordsAreNotChecked) {
   // A blank record's bytes and the old layout's extra names never reach a
   // command line.
   Loaded got = Load(KtbBuilder::NewLayout().Sample(2, "s\"\x01"), kNew);
-  EXPECT_EQ(got.result.status, LoadStatus::kOk) << got.result.problem;
+  EXPECT_EQ(got.problem, "");
   got = Load(KtbBuilder::OldLayout().NameArea(std::string("a\0b\0c\0d\0e\0\"\x01\0", 13)), kOld);
-  EXPECT_EQ(got.result.status, LoadStatus::kOk) << got.result.problem;
+  EXPECT_EQ(got.problem, "");
 }
 
 class ReadPatternBodyFileTest : public ::testing::Test {
@@ -254,36 +256,36 @@ class ReadPatternBodyFileTest : public ::testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
 
-  BodyResult Read(const std::string& path) {
-    Screen screen(writer_, false);
-    return ReadPatternBody(path, kOld, 0, log_, screen);
-  }
+  // The problem's text, "" for none.
+  std::string Problem(const BodyResult& r) { return r.problem ? KtbProblemText(*r.problem) : ""; }
 
   std::filesystem::path dir_;
-  CollectingConsole writer_;
-  std::ostringstream log_;
 };
 
 TEST_F(ReadPatternBodyFileTest, ReadsTheFileFromDisk) {
   std::string path = (dir_ / "song.ktb").string();
   KtbBuilder::OldLayout().Sample(4, "e.wav").Hits(4, {3, 9}).WriteTo(path);
-  BodyResult r = Read(path);
-  ASSERT_EQ(r.status, LoadStatus::kOk) << r.problem;
+  BodyResult r = ReadPatternBody(path, kOld, kFileOrder);
+  ASSERT_EQ(Problem(r), "");
   EXPECT_EQ(r.body.samples[4], "e.wav");
   EXPECT_EQ(r.body.hits[4], (std::vector<uint32_t>{3, 9}));
 }
 
-TEST_F(ReadPatternBodyFileTest, MissingFolderAndHugeFilesAreRefused) {
-  EXPECT_EQ(Read((dir_ / "gone.ktb").string()).status, LoadStatus::kCannotOpen);
-  EXPECT_EQ(Read(dir_.string()).status, LoadStatus::kCannotOpen);
-
-  std::string huge = (dir_ / "huge.ktb").string();
+TEST_F(ReadPatternBodyFileTest, OpenErrorsAndHugeFilesAreRefused) {
+  const std::string gone = (dir_ / "gone.ktb").string();
+  const std::string huge = (dir_ / "huge.ktb").string();
   KtbBuilder::OldLayout().WriteTo(huge);
   std::filesystem::resize_file(huge, (64u << 20) + 1);  // sparse: cheap to make
-  BodyResult r = Read(huge);
-  EXPECT_EQ(r.status, LoadStatus::kDamaged);
-  EXPECT_EQ(r.problem, "KTB file is refused: " + huge + ": larger than 64 MiB, far more than any recording holds");
-  EXPECT_EQ(log_.str(), "");
+  for (const auto& [path, problem] : std::vector<std::pair<std::string, std::string>>{
+           {gone, "Error opening KTB file: " + gone + ": No such file or directory"},
+           {dir_.string(), "Error opening KTB file: " + dir_.string() + ": not a regular file"},
+           {huge, "KTB file is refused: " + huge + ": larger than 64 MiB, far more than any recording holds"},
+       }) {
+    BodyResult r = ReadPatternBody(path, kOld, kFileOrder);
+    EXPECT_EQ(Problem(r), problem);
+    EXPECT_EQ(r.log, "");
+    EXPECT_TRUE(r.notes.empty());
+  }
 }
 
 }  // namespace

@@ -2,12 +2,13 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <utility>
+#include <vector>
 
-#include "platform/clock.h"
 #include "support/ktb_builder.h"
 
 namespace tamboro {
@@ -15,10 +16,7 @@ namespace {
 
 using testing::KtbBuilder;
 
-class FixedClock : public Clock {
- public:
-  std::time_t Now() override { return 1796306709; }  // Thu Dec 03 14:05:09 2026 UTC
-};
+constexpr std::time_t kStart = 1796306709;  // Thu Dec 03 14:05:09 2026 UTC
 
 class ReadPatternHeaderTest : public ::testing::Test {
  protected:
@@ -38,20 +36,17 @@ class ReadPatternHeaderTest : public ::testing::Test {
   }
 
   std::filesystem::path dir_;
-  FixedClock clock_;
-  std::ostringstream log_;
 };
 
 TEST_F(ReadPatternHeaderTest, NewLayoutLogsTagTimePathAndKits) {
   std::string path = Write("song.ktb", KtbBuilder::NewLayout().Tag("KTB02").Kits(1).Build());
-  HeaderResult r = ReadPatternHeader(path, log_, clock_);
-  ASSERT_EQ(r.status, LoadStatus::kOk);
+  HeaderResult r = ReadPatternHeader(path, kStart);
+  ASSERT_FALSE(r.problem.has_value()) << KtbProblemText(*r.problem);
   EXPECT_TRUE(r.header.new_layout);
   EXPECT_EQ(r.header.drum_count, 10);
   EXPECT_EQ(r.header.kits, 1u);
-  EXPECT_EQ(r.header.start_time, 1796306709);
-  EXPECT_EQ(log_.str(),
-            "TAMBORO v.97a\n"
+  EXPECT_EQ(r.header.start_time, kStart);
+  EXPECT_EQ(r.log,
             "KTB version: KTB02\n"
             "Started: Thu Dec 03 14:05:09 2026\n"
             "\n"
@@ -61,28 +56,39 @@ TEST_F(ReadPatternHeaderTest, NewLayoutLogsTagTimePathAndKits) {
 
 TEST_F(ReadPatternHeaderTest, OldLayoutIsKtbOldWithoutKitsLine) {
   std::string path = Write("old.ktb", KtbBuilder::OldLayout().Sample(0, "kick.wav").Build());
-  HeaderResult r = ReadPatternHeader(path, log_, clock_);
-  ASSERT_EQ(r.status, LoadStatus::kOk);
+  HeaderResult r = ReadPatternHeader(path, kStart);
+  ASSERT_FALSE(r.problem.has_value());
   EXPECT_FALSE(r.header.new_layout);
   EXPECT_EQ(r.header.drum_count, 5);
-  EXPECT_EQ(log_.str(), "TAMBORO v.97a\nKTB version: KTBold\nStarted: Thu Dec 03 14:05:09 2026\n\nInput File:\n" +
-                            path + "\n");
+  EXPECT_EQ(r.log, "KTB version: KTBold\nStarted: Thu Dec 03 14:05:09 2026\n\nInput File:\n" + path + "\n");
 }
 
 TEST_F(ReadPatternHeaderTest, TagEndsAtItsFirstZeroByte) {
   std::string path = Write("t.ktb", KtbBuilder::NewLayout().Tag(std::string("KT\0B2", 5)).Kits(4000000000u).Build());
-  HeaderResult r = ReadPatternHeader(path, log_, clock_);
-  ASSERT_EQ(r.status, LoadStatus::kOk);
-  EXPECT_NE(log_.str().find("KTB version: KT\nStarted"), std::string::npos);
-  EXPECT_NE(log_.str().find("Kits: 4000000000\n"), std::string::npos);
+  HeaderResult r = ReadPatternHeader(path, kStart);
+  ASSERT_FALSE(r.problem.has_value());
+  EXPECT_NE(r.log.find("KTB version: KT\nStarted"), std::string::npos);
+  EXPECT_NE(r.log.find("Kits: 4000000000\n"), std::string::npos);
 }
 
-TEST_F(ReadPatternHeaderTest, MissingFileOrFolderCannotBeOpenedAndLogsNothing) {
-  for (const std::string& path : {(dir_ / "missing.ktb").string(), dir_.string()}) {
-    HeaderResult r = ReadPatternHeader(path, log_, clock_);
-    EXPECT_EQ(r.status, LoadStatus::kCannotOpen) << path;
+// The system's reason for a path that cannot be opened, or that a folder,
+// FIFO or device is no file; nothing to log.
+TEST_F(ReadPatternHeaderTest, WhatCannotBeOpenedSaysWhy) {
+  const std::string fifo = (dir_ / "fifo.ktb").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string missing = (dir_ / "missing.ktb").string();
+  for (const auto& [path, text] : std::vector<std::pair<std::string, std::string>>{
+           {missing, "Error opening KTB file: " + missing + ": No such file or directory"},
+           {dir_.string(), "Error opening KTB file: " + dir_.string() + ": not a regular file"},
+           {fifo, "Error opening KTB file: " + fifo + ": not a regular file"},
+           {"/dev/zero", "Error opening KTB file: /dev/zero: not a regular file"},
+       }) {
+    HeaderResult r = ReadPatternHeader(path, kStart);
+    ASSERT_TRUE(r.problem.has_value()) << path;
+    EXPECT_EQ(r.problem->kind, KtbProblemKind::kCannotOpen);
+    EXPECT_EQ(KtbProblemText(*r.problem), text);
+    EXPECT_EQ(r.log, "");
   }
-  EXPECT_EQ(log_.str(), "");
 }
 
 TEST_F(ReadPatternHeaderTest, FileShorterThanTheHeaderIsDamaged) {
@@ -96,11 +102,11 @@ TEST_F(ReadPatternHeaderTest, FileShorterThanTheHeaderIsDamaged) {
   };
   for (const Case& c : cases) {
     std::string path = Write("short.ktb", c.bytes);
-    HeaderResult r = ReadPatternHeader(path, log_, clock_);
-    EXPECT_EQ(r.status, LoadStatus::kDamaged);
-    EXPECT_EQ(r.problem, "KTB file is damaged: " + path + c.problem_end);
+    HeaderResult r = ReadPatternHeader(path, kStart);
+    ASSERT_TRUE(r.problem.has_value());
+    EXPECT_EQ(KtbProblemText(*r.problem), "KTB file is damaged: " + path + c.problem_end);
+    EXPECT_EQ(r.log, "");
   }
-  EXPECT_EQ(log_.str(), "");
 }
 
 }  // namespace

@@ -2,28 +2,40 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-
-#include "console/screen.h"
-#include "support/captured_text.h"
+#include <utility>
+#include <vector>
 
 namespace tamboro {
 namespace {
 
-using testing::CollectingConsole;
-
-// Everything the reader may change, in one line.
-std::string Describe(const Settings& s) {
+// Everything the reader may set, in one line; "kit=-" when the file names no kit.
+std::string Describe(const ConfigResult& r) {
+  const Settings& s = r.settings;
   std::ostringstream out;
-  out << "kit=" << int(s.kit_type) << " format=" << s.output_format << " stereo=" << int(s.stereo)
-      << " reverse=" << int(s.reverse) << " reverb=" << int(s.reverb) << " channels=";
-  for (const PanMapEntry& e : s.pan_map) out << e.channel << ",";
-  out << " pans=";
+  out << "kit=" << (r.kit_map ? std::to_string(*r.kit_map) : "-") << " format=" << s.output_format
+      << " stereo=" << int(s.stereo) << " reverse=" << int(s.reverse) << " reverb=" << int(s.reverb) << " pans=";
   for (const PanMapEntry& e : s.pan_map) out << e.pan_text << ",";
   return out.str();
+}
+
+// The notes as a plain console shows them, "<kit map>" where the kit's rule
+// has its say.
+std::string Console(const ConfigResult& r) {
+  std::string text;
+  for (const ConfigNote& note : r.notes) text += note.kind == ConfigNoteKind::kKitMap ? "<kit map>" : note.text;
+  return text;
+}
+
+// The warnings, one a line.
+std::string Warnings(const ConfigResult& r) {
+  std::string text;
+  for (const ConfigWarning& w : r.warnings) text += ConfigWarningText(w) + "\n";
+  return text;
 }
 
 std::string Bal(int drum, const std::string& text) {
@@ -47,7 +59,8 @@ const std::string kFull =
 const std::string kFullBalances = Bal(0, "0.0") + Bal(1, "-0.5") + Bal(2, "1") + Bal(3, "0.25") + Bal(4, "-1") +
                                   Bal(5, "1.0") + Bal(6, "-1.0") + Bal(7, ".5") + Bal(8, "0") + Bal(9, "0.75");
 const std::string kFullPans = "0.0,-0.5,1,0.25,-1,1.0,-1.0,.5,0,0.75,";
-const std::string kPs3Message = "\nMap for PS3Kit(only matters for old KTBs)\n";
+const std::string kChecking = "\nChecking config file\n";
+const std::string kKitMap = "<kit map>";
 const std::string kTooMany = "\nToo many numbers for balance\n";
 const std::string kStartPans = "0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,";
 
@@ -60,30 +73,20 @@ TEST(ReadConfigTextTest, ReadingRules) {
   struct Case {
     const char* what;
     std::string text;
-    bool new_layout;
-    bool drum_type_argument;
     std::string settings;
     std::string log;
-    std::string console;
+    std::string console;  // after "Checking config file"
+    std::string warnings = "";
   } cases[] = {
-      {"full file, old layout", kFull, false, false,
-       "kit=1 format=2 stereo=1 reverse=0 reverb=1 channels=2,3,0,1,4,0,0,0,0,0, pans=" + kFullPans,
-       "\nFormat WAV\n" + kFullBalances + "Reverse Disabled\nReverb Enabled\n", kPs3Message},
-      {"CRLF lines read as LF", Crlf(kFull), false, false,
-       "kit=1 format=2 stereo=1 reverse=0 reverb=1 channels=2,3,0,1,4,0,0,0,0,0, pans=" + kFullPans,
-       "\nFormat WAV\n" + kFullBalances + "Reverse Disabled\nReverb Enabled\n", kPs3Message},
-      {"only a CR right before an LF is dropped", "k=1\r\nf=1\r\ns=0\r\nd1=\r\nd2=\r0.5\r\n", true, false,
-       "kit=1 format=1 stereo=0 reverse=0 reverb=0 channels=1,3,2,0,4,0,0,0,0,0, pans=" + kStartPans,
-       "\nFormat MP3\n" + BadBal(0, "\n") + BadBal(1, "\r0.5") + Reused(2, "0.0"), ""},
-      {"new layout keeps the channels", kFull, true, false,
-       "kit=1 format=2 stereo=1 reverse=0 reverb=1 channels=1,3,2,0,4,0,0,0,0,0, pans=" + kFullPans,
-       "\nFormat WAV\n" + kFullBalances + "Reverse Disabled\nReverb Enabled\n", ""},
-      {"drum type argument keeps the channels", kFull, false, true,
-       "kit=1 format=2 stereo=1 reverse=0 reverb=1 channels=1,3,2,0,4,0,0,0,0,0, pans=" + kFullPans,
-       "\nFormat WAV\n" + kFullBalances + "Reverse Disabled\nReverb Enabled\n", ""},
-      {"360 kit map", "k=0\nf=3\ns=0\n", false, false,
-       "kit=0 format=3 stereo=0 reverse=0 reverb=0 channels=3,0,2,1,4,0,0,0,0,0, pans=" + kStartPans,
-       "\nFormat AIFF\n" + Reused(0, "0.0"), "\nMap for 360Kit(only matters for old KTBs)\n"},
+      {"full file", kFull, "kit=1 format=2 stereo=1 reverse=0 reverb=1 pans=" + kFullPans,
+       "\nFormat WAV\n" + kFullBalances + "Reverse Disabled\nReverb Enabled\n", kKitMap},
+      {"CRLF lines read as LF", Crlf(kFull), "kit=1 format=2 stereo=1 reverse=0 reverb=1 pans=" + kFullPans,
+       "\nFormat WAV\n" + kFullBalances + "Reverse Disabled\nReverb Enabled\n", kKitMap},
+      {"only a CR right before an LF is dropped", "k=1\r\nf=1\r\ns=0\r\nd1=\r\nd2=\r0.5\r\n",
+       "kit=1 format=1 stereo=0 reverse=0 reverb=0 pans=" + kStartPans,
+       "\nFormat MP3\n" + BadBal(0, "\n") + BadBal(1, "\r0.5") + Reused(2, "0.0"), kKitMap},
+      {"360 kit map", "k=0\nf=3\ns=0\n", "kit=0 format=3 stereo=0 reverse=0 reverb=0 pans=" + kStartPans,
+       "\nFormat AIFF\n" + Reused(0, "0.0"), kKitMap},
       {"balance texts",
        "k=1\nf=0\ns=0\n"
        "d1=   -0.25\n"   // blanks skipped
@@ -94,47 +97,39 @@ TEST(ReadConfigTextTest, ReadingRules) {
        "d7=1.5\nd8=-2\n"
        "d9=0.5.5\n"      // passes: its leading number is 0.5
        "d10=-1\nr=1\nv=0\n",
-       false, false,
-       "kit=1 format=0 stereo=0 reverse=1 reverb=0 channels=2,3,0,1,4,0,0,0,0,0, "
-       "pans=-0.25,0.0,0.0,0.5,-0.125,-0.125,0.0,0.0,0.5.5,-1,",
+       "kit=1 format=0 stereo=0 reverse=1 reverb=0 pans=-0.25,0.0,0.0,0.5,-0.125,-0.125,0.0,0.0,0.5.5,-1,",
        "\nFormat User Select\n" + Bal(0, "-0.25") + BadBal(1, "\t0.5") + BadBal(2, "\n") + Bal(3, "0.5") +
            Bal(4, "-0.125") + Bal(5, "-0.125") + BadBal(6, "1.5") + BadBal(7, "-2") + Bal(8, "0.5.5") +
            Bal(9, "-1") + "Reverse Enabled\nReverb Disabled\n",
-       kPs3Message + kTooMany + kTooMany},
-      {"file ends after stereo", "k=1\nf=1\ns=1\nReverse", true, false,
-       "kit=1 format=1 stereo=1 reverse=0 reverb=0 channels=1,3,2,0,4,0,0,0,0,0, pans=" + kStartPans,
-       "\nFormat MP3\n" + Reused(0, "0.0"), ""},
-      {"last balance ends the file", "k=1\nf=1\ns=0\nd1=1\nd2=0.5", true, false,
-       "kit=1 format=1 stereo=0 reverse=0 reverb=0 channels=1,3,2,0,4,0,0,0,0,0, "
-       "pans=1,0.5,0.5,0.5,0.5,0.5,0.5,0.5,0.5,0.5,",
-       "\nFormat MP3\n" + Bal(0, "1") + Bal(1, "0.5") + Reused(2, "0.5"), ""},
-      {"invalid last balance centres the rest", "k=1\nf=1\ns=0\nd1=0.5\nd2=9", true, false,
-       "kit=1 format=1 stereo=0 reverse=0 reverb=0 channels=1,3,2,0,4,0,0,0,0,0, "
-       "pans=0.5,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,",
-       "\nFormat MP3\n" + Bal(0, "0.5") + BadBal(1, "9") + Reused(2, "0.0"), ""},
-      {"equals sign ends the file", "k=1\nf=1\ns=0\nd1=", true, false,
-       "kit=1 format=1 stereo=0 reverse=0 reverb=0 channels=1,3,2,0,4,0,0,0,0,0, pans=" + kStartPans,
-       "\nFormat MP3\n" + BadBal(0, "") + Reused(1, "0.0"), ""},
-      {"a bad single-character value shifts every later setting", "Kitmap=x\n" + kFull.substr(9), false, false,
+       // An invalid balance clears the status area and says nothing.
+       kKitMap + kTooMany + kTooMany},
+      {"file ends after stereo", "k=1\nf=1\ns=1\nReverse", "kit=1 format=1 stereo=1 reverse=0 reverb=0 pans=" + kStartPans,
+       "\nFormat MP3\n" + Reused(0, "0.0"), kKitMap},
+      {"last balance ends the file", "k=1\nf=1\ns=0\nd1=1\nd2=0.5",
+       "kit=1 format=1 stereo=0 reverse=0 reverb=0 pans=1,0.5,0.5,0.5,0.5,0.5,0.5,0.5,0.5,0.5,",
+       "\nFormat MP3\n" + Bal(0, "1") + Bal(1, "0.5") + Reused(2, "0.5"), kKitMap},
+      {"invalid last balance centres the rest", "k=1\nf=1\ns=0\nd1=0.5\nd2=9",
+       "kit=1 format=1 stereo=0 reverse=0 reverb=0 pans=0.5,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,",
+       "\nFormat MP3\n" + Bal(0, "0.5") + BadBal(1, "9") + Reused(2, "0.0"), kKitMap},
+      {"equals sign ends the file", "k=1\nf=1\ns=0\nd1=", "kit=1 format=1 stereo=0 reverse=0 reverb=0 pans=" + kStartPans,
+       "\nFormat MP3\n" + BadBal(0, "") + Reused(1, "0.0"), kKitMap},
+      {"a bad single-character value shifts every later setting", "Kitmap=x\n" + kFull.substr(9),
        // kit takes stereo's 1, format drum 1's 0, stereo drum 2's -0.5's 0, drum i drum i+3's value.
-       "kit=1 format=0 stereo=0 reverse=0 reverb=0 channels=2,3,0,1,4,0,0,0,0,0, "
-       "pans=1,0.25,-1,1.0,-1.0,.5,0,0.75,0,1,",
+       "kit=1 format=0 stereo=0 reverse=0 reverb=0 pans=1,0.25,-1,1.0,-1.0,.5,0,0.75,0,1,",
        "\nFormat User Select\n" + Bal(0, "1") + Bal(1, "0.25") + Bal(2, "-1") + Bal(3, "1.0") + Bal(4, "-1.0") +
            Bal(5, ".5") + Bal(6, "0") + Bal(7, "0.75") + Bal(8, "0") + Bal(9, "1"),
-       kPs3Message},
-      {"empty file", "", false, false,
-       "kit=0 format=0 stereo=0 reverse=0 reverb=0 channels=1,3,2,0,4,0,0,0,0,0, pans=" + kStartPans,
-       Reused(0, "0.0"), ""},
+       "\ntamboro.cfg line 1: kit map \"x\" is not 1 or 0: read as 1 (from line 3)\n" + kKitMap +
+           "\ntamboro.cfg line 5: stereo \"-0.5\" is not 1 or 0: read as 0 (from line 5)\n",
+       "tamboro.cfg line 1: kit map \"x\" is not 1 or 0: read as 1 (from line 3)\n"
+       "tamboro.cfg line 5: stereo \"-0.5\" is not 1 or 0: read as 0 (from line 5)\n"},
+      {"empty file", "", "kit=- format=0 stereo=0 reverse=0 reverb=0 pans=" + kStartPans, Reused(0, "0.0"), ""},
   };
   for (const Case& c : cases) {
-    CollectingConsole writer;
-    Screen screen(writer, false);
-    std::ostringstream log;
-    Settings settings;
-    ReadConfigText(c.text, c.new_layout, c.drum_type_argument, settings, log, screen);
-    EXPECT_EQ(Describe(settings), c.settings) << c.what;
-    EXPECT_EQ(log.str(), c.log) << c.what;
-    EXPECT_EQ(writer.text(), c.console) << c.what;
+    const ConfigResult r = ReadConfigText(c.text);
+    EXPECT_EQ(Describe(r), c.settings) << c.what;
+    EXPECT_EQ(r.log, c.log) << c.what;
+    EXPECT_EQ(Console(r), kChecking + c.console) << c.what;
+    EXPECT_EQ(Warnings(r), c.warnings) << c.what;
   }
 }
 
@@ -147,12 +142,8 @@ TEST(ReadConfigTextTest, BalanceRangeAndForms) {
                // Only the leading number counts, as the pan step reads it.
                {"-", true},    {".", true},    {"-.", true},   {"--1", true},  {"1-", true},  {"0.5.5", true}};
   for (const Case& c : cases) {
-    CollectingConsole writer;
-    Screen screen(writer, false);
-    std::ostringstream log;
-    Settings settings;
-    ReadConfigText("k=0\nf=0\ns=0\nd=" + c.value + "\n", true, false, settings, log, screen);
-    EXPECT_EQ(settings.pan_map[0].pan_text, c.valid ? c.value : "0.0") << c.value;
+    const ConfigResult r = ReadConfigText("k=0\nf=0\ns=0\nd=" + c.value + "\n");
+    EXPECT_EQ(r.settings.pan_map[0].pan_text, c.valid ? c.value : "0.0") << c.value;
   }
 }
 
@@ -165,13 +156,78 @@ TEST(ReadConfigTextTest, FormatsAndTheirLogLines) {
                {"3", 3, "Format AIFF"},        {"4", 4, "Format FLAC"}, {"5", 5, "Format Ogg Vorbis"},
                {"6 5", 5, "Format Ogg Vorbis"}};  // a digit of no format is passed over
   for (const Case& c : cases) {
-    CollectingConsole writer;
-    Screen screen(writer, false);
-    std::ostringstream log;
-    Settings settings;
-    ReadConfigText("k=0\nf=" + c.value + "\ns=0\n", true, false, settings, log, screen);
-    EXPECT_EQ(settings.output_format, c.format) << c.value;
-    EXPECT_EQ(log.str().substr(0, c.line.size() + 2), "\n" + c.line + "\n") << c.value;
+    const ConfigResult r = ReadConfigText("k=0\nf=" + c.value + "\ns=0\n");
+    EXPECT_EQ(r.settings.output_format, c.format) << c.value;
+    EXPECT_EQ(r.log.substr(0, c.line.size() + 2), "\n" + c.line + "\n") << c.value;
+  }
+}
+
+// A file as the default one is laid out: the kit map on line 1, the format
+// on 2, stereo on 3, the balances on 4 to 13, reverse on 14, reverb on 15.
+std::string Laid(const std::string& kit, const std::string& format, const std::string& stereo,
+                 const std::string& reverse, const std::string& reverb) {
+  std::string text = "Kit map = " + kit + "\nOutput format = " + format + "\nStereo = " + stereo + "\n";
+  for (int drum = 1; drum <= 10; ++drum) text += "Drum " + std::to_string(drum) + " balance = 0.0\n";
+  return text + "Reverse = " + reverse + "\nReverb = " + reverb;
+}
+
+std::string Flags(const ConfigResult& r) {
+  std::ostringstream out;
+  out << "kit=" << (r.kit_map ? std::to_string(*r.kit_map) : "-") << " format=" << r.settings.output_format
+      << " stereo=" << int(r.settings.stereo) << " reverse=" << int(r.settings.reverse)
+      << " reverb=" << int(r.settings.reverb);
+  return out.str();
+}
+
+// A word counts only where it stands whole right after the equals sign and
+// its blanks; anything else is read as ever, and a warning says how.
+TEST(ReadConfigTextTest, WordsForFlagsAndFormats) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string flags;
+    std::string warnings = "";
+  } cases[] = {
+      {"on, yes, true", Laid("on", "1", "YES", "True", "true"), "kit=1 format=1 stereo=1 reverse=1 reverb=1"},
+      {"off, no, false", Laid("OFF", "0", "no", "False", "off\n"), "kit=0 format=0 stereo=0 reverse=0 reverb=0"},
+      {"format words", Laid("0", "wav", "1", "0", "0"), "kit=0 format=2 stereo=1 reverse=0 reverb=0"},
+      {"after a tab", "k=0\nf=\tFlac\n", "kit=0 format=4 stereo=0 reverse=0 reverb=0"},
+      {"mp3 holds a digit", "k=0\nf=mp3 \n", "kit=0 format=1 stereo=0 reverse=0 reverb=0"},
+      {"ogg at the end of the file", "k=0\nf=OGG", "kit=0 format=5 stereo=0 reverse=0 reverb=0"},
+      {"CRLF", Crlf(Laid("off", "aiff", "on", "yes", "no")), "kit=0 format=3 stereo=1 reverse=1 reverb=0"},
+      {"files that read fine stay silent", Laid("1 (PS3)", "2 wav", "0 off", "1", "0"),
+       "kit=1 format=2 stereo=0 reverse=1 reverb=0"},
+      {"a word in the next label does not count", "k=\nOn or off = 0\n", "kit=0 format=0 stereo=0 reverse=0 reverb=0",
+       "tamboro.cfg line 1: kit map \"\" is not 1 or 0: read as 0 (from line 2)\n"},
+      {"an unknown word reads on to the next digit", Laid("0", "1", "1", "maybe", "1"),
+       "kit=0 format=1 stereo=1 reverse=1 reverb=0",
+       "tamboro.cfg line 14: reverse \"maybe\" is not 1 or 0: read as 1 (from line 15)\n"},
+      {"the same in CRLF", Crlf(Laid("0", "1", "1", "maybe", "1\n")), "kit=0 format=1 stereo=1 reverse=1 reverb=0",
+       "tamboro.cfg line 14: reverse \"maybe\" is not 1 or 0: read as 1 (from line 15)\n"},
+      {"a word not whole", Laid("0", "1", "onward", "off1", "0"), "kit=0 format=1 stereo=1 reverse=1 reverb=0",
+       "tamboro.cfg line 3: stereo \"onward\" is not 1 or 0: read as 1 (from line 4)\n"
+       "tamboro.cfg line 14: reverse \"off1\" is not 1 or 0: read as 1 (from line 14)\n"},
+      {"another setting's word", "k=0\nf=yes\n2\ns=wav\n0", "kit=0 format=2 stereo=0 reverse=0 reverb=0",
+       "tamboro.cfg line 2: output format \"yes\" is not 0, 1, 2, 3, 4 or 5: read as 2 (from line 3)\n"
+       "tamboro.cfg line 4: stereo \"wav\" is not 1 or 0: read as 0 (from line 5)\n"},
+      {"nothing follows", Laid("0", "1", "1", "0", "maybe"), "kit=0 format=1 stereo=1 reverse=0 reverb=0",
+       "tamboro.cfg line 15: reverb \"maybe\" is not 1 or 0: nothing read (no 1 or 0 follows)\n"},
+      {"what is shown of the value", "k=\x01y\x80  \n1\nf=" + std::string(50, 'x') + "\n2",
+       "kit=1 format=2 stereo=0 reverse=0 reverb=0",
+       "tamboro.cfg line 1: kit map \"\\x01y\\x80\" is not 1 or 0: read as 1 (from line 2)\n"
+       "tamboro.cfg line 3: output format \"" + std::string(40, 'x') +
+           "...\" is not 0, 1, 2, 3, 4 or 5: read as 2 (from line 4)\n"},
+  };
+  for (const Case& c : cases) {
+    const ConfigResult r = ReadConfigText(c.text);
+    EXPECT_EQ(Flags(r), c.flags) << c.what;
+    EXPECT_EQ(Warnings(r), c.warnings) << c.what;
+    // Each warning is also a console note, in reading order.
+    std::string noted;
+    for (const ConfigNote& note : r.notes) {
+      if (note.kind == ConfigNoteKind::kWarning) noted += note.text.substr(1);
+    }
+    EXPECT_EQ(noted, c.warnings) << c.what;
   }
 }
 
@@ -184,35 +240,38 @@ class ReadConfigFileTest : public ::testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
 
-  bool Read(const std::string& path) {
-    Screen screen(writer_, false);
-    return ReadConfigFile(path, false, false, settings_, log_, screen);
-  }
-
   std::filesystem::path dir_;
-  CollectingConsole writer_;
-  std::ostringstream log_;
-  Settings settings_;
 };
 
-TEST_F(ReadConfigFileTest, ReadsTheFileAsText) {
-  std::string path = (dir_ / "tamboro.cfg").string();
-  std::ofstream(path, std::ios::binary) << Crlf(kFull);
-  ASSERT_TRUE(Read(path));
-  EXPECT_EQ(writer_.text(), "\nChecking config file\n" + kPs3Message);
-  EXPECT_EQ(log_.str(), "\nFormat WAV\n" + kFullBalances + "Reverse Disabled\nReverb Enabled\n");
-  EXPECT_EQ(settings_.reverb, 1);
+TEST_F(ReadConfigFileTest, ReadsTheFileAsTextAndNamesItInWarnings) {
+  const std::string path = (dir_ / "home.cfg").string();
+  std::ofstream(path, std::ios::binary) << Crlf(kFull) << "stray = x\n";
+  const ConfigResult r = ReadConfigFile(path);
+  ASSERT_FALSE(r.problem.has_value());
+  EXPECT_EQ(Console(r), kChecking + kKitMap);
+  EXPECT_EQ(r.log, "\nFormat WAV\n" + kFullBalances + "Reverse Disabled\nReverb Enabled\n");
+  EXPECT_EQ(r.settings.reverb, 1);
+  EXPECT_EQ(Warnings(r), "");  // only the fifteen settings are read
+
+  std::ofstream(path, std::ios::binary) << "Kit map = 2\n1";
+  EXPECT_EQ(Warnings(ReadConfigFile(path)), "home.cfg line 1: kit map \"2\" is not 1 or 0: read as 1 (from line 2)\n");
 }
 
-TEST_F(ReadConfigFileTest, MissingFileOrFolderIsReportedOnTheConsoleOnly) {
-  for (const std::string& path : {(dir_ / "tamboro.cfg").string(), dir_.string()}) {
-    CollectingConsole fresh;
-    writer_ = fresh;
-    EXPECT_FALSE(Read(path)) << path;
-    EXPECT_EQ(writer_.text(), "Error opening config file") << path;
+TEST_F(ReadConfigFileTest, WhatCannotBeOpenedSaysWhyAndReadsNothing) {
+  const std::string missing = (dir_ / "tamboro.cfg").string();
+  const std::string fifo = (dir_ / "fifo.cfg").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const auto& [path, text] : std::vector<std::pair<std::string, std::string>>{
+           {missing, "Error opening config file: " + missing + ": No such file or directory"},
+           {dir_.string(), "Error opening config file: " + dir_.string() + ": not a regular file"},
+           {fifo, "Error opening config file: " + fifo + ": not a regular file"},
+       }) {
+    const ConfigResult r = ReadConfigFile(path);
+    ASSERT_TRUE(r.problem.has_value()) << path;
+    EXPECT_EQ(ConfigProblemText(*r.problem), text);
+    EXPECT_EQ(r.log, "");
+    EXPECT_TRUE(r.notes.empty());
   }
-  EXPECT_EQ(log_.str(), "");
-  EXPECT_EQ(Describe(settings_), Describe(Settings()));
 }
 
 }  // namespace

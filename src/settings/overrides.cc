@@ -1,7 +1,6 @@
-#include "settings/apply_overrides.h"
+#include "settings/overrides.h"
 
 #include <climits>
-#include <ostream>
 
 #include "settings/output_format.h"
 
@@ -28,25 +27,12 @@ int ParseFormatArgument(std::string_view text) {
   return ParseLeadingInt(text);
 }
 
-void ApplyOverrides(const std::vector<std::string>& user_args, Settings& settings, std::ostream& log) {
+Overrides ReadOverrides(const std::vector<std::string>& user_args) {
+  Overrides overrides;
   const size_t count = user_args.size();
-  if (count == 3) {
-    switch (ParseLeadingInt(user_args[2])) {
-      case 1:
-        settings.kit_type = 1;
-        log << "\nMap for PS3Kit\n" << std::flush;
-        break;
-      case 0:
-        settings.kit_type = 0;
-        log << "\nMap for 360Kit\n" << std::flush;
-        break;
-      default:
-        log << "\nINVALID ARGUMENT\n" << std::flush;
-        settings.drum_type_error = true;
-        break;
-    }
-  }
-  if (count == 2 || count == 3) settings.output_format = ParseFormatArgument(user_args[1]);
+  if (count == 3) overrides.drum_type = ParseLeadingInt(user_args[2]);
+  if (count == 2 || count == 3) overrides.output_format = ParseFormatArgument(user_args[1]);
+  return overrides;
 }
 
 }  // namespace tamboro
