@@ -155,7 +155,7 @@ std::vector<HostileCase> HostileCases() {
              EXPECT_EQ(mkfifo(f.Path("songs/x.ktb").c_str(), 0600), 0);
              return std::vector<std::string>{f.Path("songs/x.ktb"), "2"};
            },
-       .says = {"Error opening KTB file: ", ": not a regular file"},
+       .says = {"Error opening KTB file: ", ": a pipe (FIFO), not a regular file"},
        .names_pattern = true},
       {.name = "PatternUnreadable",
        .setup =
@@ -185,7 +185,7 @@ std::vector<HostileCase> HostileCases() {
              f.WriteFile("tamboro.cfg/keep", "");
              return PatternRun(f, TonePattern());
            },
-       .says = {"Error opening config file: ", "tamboro.cfg: not a regular file"},
+       .says = {"Error opening config file: ", "tamboro.cfg: a folder, not a regular file"},
        .keep_config = false},
       {.name = "ConfigUnreadable",
        .setup =

@@ -158,7 +158,7 @@ std::vector<StopCase> StopCases() {
          folder.WriteFile("song.ktb/inside", "");
          return std::vector<std::string>{folder.Path("song.ktb")};
        },
-       kBanner + "Error opening KTB file: <pattern>: not a regular file", "", {"ktblog.txt", "song.ktb/inside"}},
+       kBanner + "Error opening KTB file: <pattern>: a folder, not a regular file", "", {"ktblog.txt", "song.ktb/inside"}},
       {"NotEndingInKtb", {}, pattern_as("song.tb"),
        kBanner + "\nNot a .KTB FILE\n" + kUsage, "HEADER(song.tb)\nNot a .KTB FILE",
        {"ktblog.txt", "song.tb"}},

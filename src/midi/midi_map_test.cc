@@ -72,7 +72,7 @@ TEST(MidiMapTest, AnAbsentFileIsAnEmptyMapAndAnUnreadableOneAnError) {
 
   ASSERT_EQ(::mkdir((dir.path() + "folder").c_str(), 0755), 0);
   EXPECT_FALSE(ReadMidiMap(dir.path() + "folder", &map, &error));
-  EXPECT_EQ(error, "Cannot read " + dir.path() + "folder: a folder, not a file");
+  EXPECT_EQ(error, "Cannot read " + dir.path() + "folder: a folder, not a regular file");
 }
 
 // A pipe or a device would hang the run or feed it without end; a huge line

@@ -278,7 +278,7 @@ TEST_F(ReadPatternBodyFileTest, OpenErrorsAndHugeFilesAreRefused) {
   std::filesystem::resize_file(huge, (64u << 20) + 1);  // sparse: cheap to make
   for (const auto& [path, problem] : std::vector<std::pair<std::string, std::string>>{
            {gone, "Error opening KTB file: " + gone + ": No such file or directory"},
-           {dir_.string(), "Error opening KTB file: " + dir_.string() + ": not a regular file"},
+           {dir_.string(), "Error opening KTB file: " + dir_.string() + ": a folder, not a regular file"},
            {huge, "KTB file is refused: " + huge + ": larger than 64 MiB, far more than any recording holds"},
        }) {
     BodyResult r = ReadPatternBody(path, kOld, kFileOrder);

@@ -79,9 +79,9 @@ TEST_F(ReadPatternHeaderTest, WhatCannotBeOpenedSaysWhy) {
   const std::string missing = (dir_ / "missing.ktb").string();
   for (const auto& [path, text] : std::vector<std::pair<std::string, std::string>>{
            {missing, "Error opening KTB file: " + missing + ": No such file or directory"},
-           {dir_.string(), "Error opening KTB file: " + dir_.string() + ": not a regular file"},
-           {fifo, "Error opening KTB file: " + fifo + ": not a regular file"},
-           {"/dev/zero", "Error opening KTB file: /dev/zero: not a regular file"},
+           {dir_.string(), "Error opening KTB file: " + dir_.string() + ": a folder, not a regular file"},
+           {fifo, "Error opening KTB file: " + fifo + ": a pipe (FIFO), not a regular file"},
+           {"/dev/zero", "Error opening KTB file: /dev/zero: a device, not a regular file"},
        }) {
     HeaderResult r = ReadPatternHeader(path, kStart);
     ASSERT_TRUE(r.problem.has_value()) << path;

@@ -16,7 +16,8 @@
 
 namespace tamboro {
 
-// The reason given for a path that names no regular file.
+// The reason given for a path that names no regular file, after what it
+// names: "a folder, not a regular file", "a pipe (FIFO), not a regular file".
 inline constexpr char kNotARegularFile[] = "not a regular file";
 
 class InputFile : public std::streambuf {
@@ -27,7 +28,7 @@ class InputFile : public std::streambuf {
   ~InputFile() override;
 
   // False when `path` cannot be read as a file; error() says why ("No such
-  // file or directory", "Permission denied", kNotARegularFile).
+  // file or directory", "Permission denied", "a device, not a regular file").
   bool Open(const std::string& path);
 
   // The file's size when it was opened.

@@ -299,10 +299,14 @@ ConfigResult ReadConfigText(std::string_view text, std::string_view file_name) {
   return ConfigReader(in, file_name).Read();
 }
 
-// Streams the file: the searches may pass over all of it, however long.
+// Streams the file: the searches may pass over all of it, up to the bound.
 ConfigResult ReadConfigFile(const std::string& path) {
   InputFile file;
   if (!file.Open(path)) return Refused(ConfigProblemKind::kCannotOpen, path, file.error());
+  if (file.size() > kMaxConfigBytes) {
+    return Refused(ConfigProblemKind::kCannotRead, path,
+                   "larger than " + std::to_string(kMaxConfigBytes) + " bytes, far more than its settings need");
+  }
   const std::string name = std::filesystem::path(path).filename().string();
   ConfigResult result = ConfigReader(file, name).Read();
   // Nothing of a file that could not be read to its end counts.

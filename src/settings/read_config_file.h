@@ -6,6 +6,7 @@
 // writes nothing itself. The kit map's digit is handed on as it is: what it
 // means is the kit's rule (kit/kit_type.h).
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,8 @@ namespace tamboro {
 
 // Its name in the home folder.
 inline constexpr char kConfigFileName[] = "tamboro.cfg";
+// Fifteen settings with notes around them fit many times over.
+inline constexpr size_t kMaxConfigBytes = 1 << 20;
 
 enum class ConfigProblemKind {
   kCannotOpen,  // "Error opening config file: <path>: <reason>"

@@ -261,10 +261,13 @@ TEST_F(ReadConfigFileTest, WhatCannotBeOpenedSaysWhyAndReadsNothing) {
   const std::string missing = (dir_ / "tamboro.cfg").string();
   const std::string fifo = (dir_ / "fifo.cfg").string();
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string huge = (dir_ / "huge.cfg").string();
+  std::ofstream(huge, std::ios::binary) << std::string(kMaxConfigBytes + 1, ' ');
   for (const auto& [path, text] : std::vector<std::pair<std::string, std::string>>{
            {missing, "Error opening config file: " + missing + ": No such file or directory"},
-           {dir_.string(), "Error opening config file: " + dir_.string() + ": not a regular file"},
-           {fifo, "Error opening config file: " + fifo + ": not a regular file"},
+           {huge, "Error reading config file: " + huge + ": larger than 1048576 bytes, far more than its settings need"},
+           {dir_.string(), "Error opening config file: " + dir_.string() + ": a folder, not a regular file"},
+           {fifo, "Error opening config file: " + fifo + ": a pipe (FIFO), not a regular file"},
        }) {
     const ConfigResult r = ReadConfigFile(path);
     ASSERT_TRUE(r.problem.has_value()) << path;
