@@ -15,6 +15,8 @@
 #include "console/screen.h"
 #include "platform/clock.h"
 #include "platform/interrupt.h"
+#include "render/output_claims.h"
+#include "render/output_names.h"
 
 namespace tamboro {
 namespace {
@@ -29,20 +31,6 @@ class KeptConsole : public ConsoleWriter {
  private:
   std::string text_;
 };
-
-bool EndsInKtb(const std::string& arg) {
-  if (arg.size() < 4) return false;
-  std::string end = arg.substr(arg.size() - 4);
-  for (char& c : end) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return end == ".ktb";
-}
-
-std::string BaseName(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  if (EndsInKtb(name)) name.resize(name.size() - 4);
-  return name;
-}
 
 // The line after the failed output's name, or the last thing said.
 std::string ReasonIn(const std::string& said) {
@@ -61,7 +49,8 @@ std::string ReasonIn(const std::string& said) {
   return said.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1) + 1);
 }
 
-BatchResult Convert(const std::string& pattern, const std::string& log_name, const BatchEnv& env) {
+BatchResult Convert(const std::string& pattern, const std::string& log_name, const BatchEnv& env,
+                    OutputClaims& claims) {
   BatchResult result;
   result.pattern = pattern;
   const auto start = std::chrono::steady_clock::now();
@@ -73,6 +62,7 @@ BatchResult Convert(const std::string& pattern, const std::string& log_name, con
              RealRenderer(env.program_dir, screen, clock, no_input, /*quiet=*/true),
              env.program_name, env.render_options, env.output_folder, env.midi};
   run.log_name = log_name;
+  run.render_options.claims = &claims;  // no two patterns' outputs take one name
   std::string stopped;
   run.stop_reason = &stopped;
   const std::optional<RenderOutcome> outcome = Run({pattern}, run);
@@ -92,21 +82,16 @@ std::string Seconds(double s) {
 }  // namespace
 
 bool IsBatch(const std::vector<std::string>& args) {
-  return args.size() >= 2 && std::all_of(args.begin(), args.end(), EndsInKtb);
+  return args.size() >= 2 &&
+         std::all_of(args.begin(), args.end(), [](const std::string& arg) { return IsPatternName(arg); });
 }
 
 std::vector<BatchResult> RunBatch(const std::vector<std::string>& patterns, const BatchEnv& env) {
   std::vector<BatchResult> results(patterns.size());
-  // Each pattern its own log, so no two jobs write one file; a number keeps
-  // two patterns of one name apart.
-  std::vector<std::string> log_names;
-  for (size_t i = 0; i < patterns.size(); ++i) {
-    const std::string name = BaseName(patterns[i]);
-    const bool shared = std::count_if(patterns.begin(), patterns.end(), [&](const std::string& p) {
-                          return BaseName(p) == name;
-                        }) > 1;
-    log_names.push_back("ktblog-" + name + (shared ? "-" + std::to_string(i + 1) : "") + ".txt");
-  }
+  // Each pattern its own log, so no two jobs write one file.
+  const std::vector<std::string> log_names = BatchLogNames(patterns);
+  // The names the jobs give their outputs, shared while they run at once.
+  OutputClaims claims;
   std::atomic<size_t> next{0};
   std::mutex out;
   size_t done = 0;
@@ -115,7 +100,7 @@ std::vector<BatchResult> RunBatch(const std::vector<std::string>& patterns, cons
       // A caught signal lets the running conversions end and starts none.
       if (PendingInterrupt() != 0) return;
       try {
-        results[i] = Convert(patterns[i], log_names[i], env);
+        results[i] = Convert(patterns[i], log_names[i], env, claims);
       } catch (const Interrupted&) {
         return;
       }
@@ -138,9 +123,9 @@ std::vector<BatchResult> RunBatch(const std::vector<std::string>& patterns, cons
 
   const std::string table = BatchTable(results);
   std::cout << "\n" << table << std::flush;
-  std::ofstream log(env.program_dir + "ktblog.txt", std::ios::out | std::ios::trunc);
+  std::ofstream log(env.program_dir + kLogName, std::ios::out | std::ios::trunc);
   log << table;
-  if (!log) std::cerr << "tamboro: the batch summary could not be written to " << env.program_dir << "ktblog.txt\n";
+  if (!log) std::cerr << "tamboro: the batch summary could not be written to " << env.program_dir << kLogName << "\n";
   return results;
 }
 

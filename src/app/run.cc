@@ -1,7 +1,5 @@
 #include "app/run.h"
 
-#include <sys/stat.h>
-
 #include <fstream>
 #include <utility>
 
@@ -16,10 +14,10 @@
 #include "app/pattern_info.h"
 #include "app/plot.h"
 #include "platform/clock.h"
-#include "render/output_name.h"
+#include "render/output_choice.h"
+#include "render/output_names.h"
 #include "render/render_pattern.h"
 #include "settings/apply_overrides.h"
-#include "settings/output_format.h"
 #include "settings/read_config_file.h"
 
 namespace tamboro {
@@ -69,70 +67,36 @@ RenderJob MakeRenderJob(RunState& state, const RenderOptions& options) {
   return job;
 }
 
-// -o PATH: an existing folder takes the output under its usual name; any
-// other PATH is the output's whole name, and its extension says the format.
-// The problem, if the name and the format disagree.
-std::string ChooseOutput(const std::string& output, bool midi_only, RunState& state,
-                         RenderOptions* options) {
-  struct stat st;
-  if (::stat(output.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-    options->output_folder = output.ends_with('/') ? output : output + "/";
-    return {};
-  }
-  if (midi_only) {
-    if (!output.ends_with(".mid")) return "The output " + output + " of --midi-only must end in .mid";
-    options->output_file = output;
-    return {};
-  }
-  const size_t dot = output.rfind('.');
-  const size_t slash = output.rfind('/');
-  const std::string extension = dot == std::string::npos || (slash != std::string::npos && dot < slash)
-                                    ? std::string()
-                                    : output.substr(dot);
-  const OutputFormat* format = OutputFormatOfExtension(extension);
-  if (format == nullptr) {
-    std::string known;
-    for (const OutputFormat& f : OutputFormats()) known += (known.empty() ? "" : ", ") + std::string(f.extension);
-    return "The output " + output + " does not say its format: end its name in one of " + known;
-  }
-  const int named = format->code;
-  const bool format_given = state.args.size() >= 2;
-  if (format_given && state.settings.output_format != kFormatAsk && state.settings.output_format != named) {
-    return "The output " + output + " is named for format " + std::to_string(named) + ", not the " +
-           std::to_string(state.settings.output_format) + " asked for";
-  }
-  state.settings.output_format = named;
-  options->output_file = output;
-  return {};
-}
-
-// --plot: the picture, and a line that says where it is or why not.
-bool DrawPlot(const PatternHeader& header, const PatternBody& body, const std::string& path,
-              Screen& screen, std::ostream& log) {
+// --plot: the picture, and a line that says where it is or why not. The
+// name it took among the run's outputs, or "" when it was not made.
+std::string DrawPlot(const PatternHeader& header, const PatternBody& body, const std::string& wanted,
+                     const RenderOptions& options, Screen& screen, std::ostream& log) {
+  std::string path = options.claims->Claim(wanted, options.no_clobber);
   std::string error;
-  const bool drawn = WritePlot(header, body, path, &error);
+  const bool drawn =
+      WritePlot(header, body, path, &error, NameRule(*options.claims, wanted, options.no_clobber, &path));
   const std::string line = drawn ? "\n\nPicture: " + path + "\n" : "\n\nThe picture " + path + " was not made: " + error + "\n";
   screen.WriteAlways(line);
   log << line;
-  return drawn;
+  return drawn ? path : std::string();
+}
+
+// A MIDI file of the run, under the name it is given among the run's outputs.
+bool WriteMidi(const PatternHeader& header, const PatternBody& body, const std::string& wanted,
+               const RenderOptions& options, std::string* path, std::ostream& log, RunEnv& env) {
+  *path = options.claims->Claim(wanted, options.no_clobber);
+  const MidiRequest request{env.program_dir, *path, env.midi.bpm,
+                            NameRule(*options.claims, wanted, options.no_clobber, path)};
+  return ExportMidi(header, body, request, env.screen, log);
 }
 
 // --midi-only: the MIDI file where the audio would have gone, and no audio.
 RenderOutcome MidiOnly(RunState& state, const RenderOptions& options, std::ostream& log, RunEnv& env) {
-  std::string path = options.output_file;
-  if (path.empty()) {
-    std::string base = state.output_base;
-    if (!options.output_folder.empty()) {
-      const size_t slash = base.rfind('/');
-      base = options.output_folder + (slash == std::string::npos ? base : base.substr(slash + 1));
-    }
-    path = base + OutputSuffix(env.clock.Now()) + ".mid";
-  }
+  const OutputPlace place{state.output_base, options.output_folder, options.output_file};
+  const std::string wanted = MixName(place, place.file.empty() ? env.clock.Now() : 0, kMidiExtension);
   RenderOutcome outcome;
-  outcome.output = path;
-  outcome.delivered = ExportMidi(state.header, state.body, {state.program_dir, path, env.midi.bpm},
-                                 env.screen, log);
-  if (outcome.delivered) outcome.files.push_back({path, 0});
+  outcome.delivered = WriteMidi(state.header, state.body, wanted, options, &outcome.output, log, env);
+  if (outcome.delivered) outcome.files.push_back({outcome.output, 0});
   env.screen.Flush();
   return outcome;
 }
@@ -219,12 +183,20 @@ std::optional<RenderOutcome> Run(const std::vector<std::string>& args, RunEnv& e
     return std::nullopt;
   }
   RenderOptions render_options = env.render_options;
+  // The names this run gives its outputs, unless its batch keeps them.
+  OutputClaims own_claims;
+  if (render_options.claims == nullptr) render_options.claims = &own_claims;
   if (!env.output.empty()) {
-    const std::string problem = ChooseOutput(env.output, env.midi.midi_only, state, &render_options);
-    if (!problem.empty()) {
-      StopOnLoadProblem(problem, log, env);
+    const bool format_given = state.args.size() >= 2;
+    const OutputChoice choice =
+        ChooseOutput(env.output, env.midi.midi_only, format_given, state.settings.output_format);
+    if (!choice.problem.empty()) {
+      StopOnLoadProblem(choice.problem, log, env);
       return std::nullopt;
     }
+    render_options.output_folder = choice.folder;
+    render_options.output_file = choice.file;
+    if (choice.format != 0) state.settings.output_format = choice.format;
   }
 
   BodyResult body =
@@ -246,7 +218,7 @@ std::optional<RenderOutcome> Run(const std::vector<std::string>& args, RunEnv& e
     screen.WriteAlways(DescribePattern(state.header, state.body, state.settings,
                                        {pattern_path, state.program_dir, env.home_from, env.info.json}));
     // The picture's word goes to the console only: it is no part of the JSON.
-    if (!env.plot.empty()) DrawPlot(state.header, state.body, env.plot, screen, log);
+    if (!env.plot.empty()) (void)DrawPlot(state.header, state.body, env.plot, render_options, screen, log);
     screen.Flush();
     return std::nullopt;
   }
@@ -257,17 +229,13 @@ std::optional<RenderOutcome> Run(const std::vector<std::string>& args, RunEnv& e
   RenderJob job = MakeRenderJob(state, render_options);
   RenderOutcome outcome = env.render(job, log);
   if (!env.plot.empty()) {
-    const bool drawn = DrawPlot(job.header, job.body, env.plot, screen, log);
-    if (drawn) outcome.files.push_back({env.plot, 0});
+    const std::string drawn = DrawPlot(job.header, job.body, env.plot, render_options, screen, log);
+    if (!drawn.empty()) outcome.files.push_back({drawn, 0});
   }
   if (env.midi.midi) {
     // Beside the audio, named like it (or like the output it would have had).
-    std::string base = outcome.output;
-    const size_t dot = base.rfind('.');
-    const size_t slash = base.rfind('/');
-    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) base.resize(dot);
-    const std::string path = base + ".mid";
-    if (ExportMidi(job.header, job.body, {job.program_dir, path, env.midi.bpm}, screen, log)) {
+    std::string path;
+    if (WriteMidi(job.header, job.body, MidiBeside(outcome.output), render_options, &path, log, env)) {
       outcome.files.push_back({path, 0});
     }
   }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "render/output_names.h"
 #include "render/render_pattern.h"
 
 namespace tamboro {
@@ -38,7 +39,7 @@ struct RunEnv {
   RenderOptions render_options = {};      // from the command line's options
   std::string output;                     // -o: a folder, or the output's whole name
   MidiChoice midi = {};                   // --midi, --midi-only, --bpm
-  std::string log_name = "ktblog.txt";    // in the program folder
+  std::string log_name = kLogName;        // in the program folder
   InfoChoice info = {};                   // --info, --json: describe, do not render
   std::string plot;                       // --plot: the picture's file
   std::string home_from;                  // what chose program_dir, for --info

@@ -47,6 +47,7 @@ int RunBatchMain(const ParsedArguments& parsed, const std::string& program, cons
   env.render_options.stems = options.stems;
   env.render_options.normalize = options.normalize;
   env.render_options.gain_db = options.gain_db;
+  env.render_options.no_clobber = options.no_clobber;
   env.midi = {options.midi, options.midi_only, options.bpm};
   struct stat st;
   if (!options.output.empty()) {
@@ -121,6 +122,7 @@ int RunMain(int argc, char** argv) {
   render_options.stems = options.stems;
   render_options.normalize = options.normalize;
   render_options.gain_db = options.gain_db;
+  render_options.no_clobber = options.no_clobber;
   const MidiChoice midi{options.midi, options.midi_only, options.bpm};
   RunEnv env{screen, std::cin, clock, program_dir, render, program, render_options, options.output, midi};
   env.info = {options.info, options.json};
