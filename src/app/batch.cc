@@ -82,8 +82,7 @@ std::string Seconds(double s) {
 }  // namespace
 
 bool IsBatch(const std::vector<std::string>& args) {
-  return args.size() >= 2 &&
-         std::all_of(args.begin(), args.end(), [](const std::string& arg) { return IsPatternName(arg); });
+  return args.size() >= 2 && std::all_of(args.begin(), args.end(), IsPatternName);
 }
 
 std::vector<BatchResult> RunBatch(const std::vector<std::string>& patterns, const BatchEnv& env) {
