@@ -62,7 +62,7 @@ void PlaceOneHit(benchmark::State& state) {
   if (!converted.ok ||
       !work_dir.WriteClip(dir.path() + "dtrack0.aiff",
                           Clip::Silence(44100, 1, static_cast<int64_t>(track_seconds * 44100)),
-                          nullptr, &error)) {
+                          nullptr, &error, {})) {
     state.SkipWithError(("cannot set up: " + converted.error + error).c_str());
     return;
   }

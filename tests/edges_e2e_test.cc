@@ -43,7 +43,7 @@ class EdgesE2eTest : public ::testing::Test {
   std::vector<std::string> Leftovers() const {
     std::vector<std::string> left;
     for (const std::string& file : folder_.Files()) {
-      if (file.find(".tmp") != std::string::npos || file.find("ktblog.txt.") != std::string::npos) left.push_back(file);
+      if (file.find(".tmp") != std::string::npos || file.find(".ktblog-") != std::string::npos) left.push_back(file);
     }
     return left;
   }

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "render/output_name.h"
+#include "render/output_names.h"
 #include "support/ktb_builder.h"
 #include "support/program_folder.h"
 #include "support/sound_files.h"

@@ -15,6 +15,8 @@
 #include "platform/clock.h"
 #include "platform/interrupt.h"
 #include "platform/log_file.h"
+#include "render/output_claims.h"
+#include "render/output_names.h"
 
 namespace tamboro {
 namespace {
@@ -27,14 +29,8 @@ class DiscardedConsole : public ConsoleWriter {
   void Flush() override {}
 };
 
-std::string BaseName(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  if (NamesPattern(name)) name.resize(name.size() - 4);
-  return name;
-}
-
-BatchResult Convert(const std::string& pattern, const std::string& log_name, const Request& request) {
+BatchResult Convert(const std::string& pattern, const std::string& log_name, const Request& request,
+                    OutputClaims& claims) {
   BatchResult result;
   result.pattern = pattern;
   const auto start = std::chrono::steady_clock::now();
@@ -44,6 +40,7 @@ BatchResult Convert(const std::string& pattern, const std::string& log_name, con
   std::istringstream no_input;
   RunEnv env{screen, no_input, clock, RealRenderer(request.home_dir, screen, clock, no_input, /*quiet=*/true),
              log_name};
+  env.claims = &claims;  // no two patterns' outputs take one name
   const RunResult run = Run(request, {pattern}, env);
   result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   result.made = run.made;
@@ -63,16 +60,10 @@ std::string Seconds(double s) {
 std::vector<BatchResult> RunBatch(const Request& request, int jobs_wanted) {
   const std::vector<std::string>& patterns = request.patterns;
   std::vector<BatchResult> results(patterns.size());
-  // Each pattern its own log, so no two jobs write one file; a number keeps
-  // two patterns of one name apart.
-  std::vector<std::string> log_names;
-  for (size_t i = 0; i < patterns.size(); ++i) {
-    const std::string name = BaseName(patterns[i]);
-    const bool shared = std::count_if(patterns.begin(), patterns.end(), [&](const std::string& p) {
-                          return BaseName(p) == name;
-                        }) > 1;
-    log_names.push_back("ktblog-" + name + (shared ? "-" + std::to_string(i + 1) : "") + ".txt");
-  }
+  // Each pattern its own log, so no two jobs write one file.
+  const std::vector<std::string> log_names = BatchLogNames(patterns);
+  // The names the jobs give their outputs, shared while they run at once.
+  OutputClaims claims;
   std::atomic<size_t> next{0};
   std::mutex out;
   size_t done = 0;
@@ -81,7 +72,7 @@ std::vector<BatchResult> RunBatch(const Request& request, int jobs_wanted) {
       // A caught signal lets the running conversions end and starts none.
       if (PendingInterrupt() != 0) return;
       try {
-        results[i] = Convert(patterns[i], log_names[i], request);
+        results[i] = Convert(patterns[i], log_names[i], request, claims);
       } catch (const Interrupted&) {
         return;
       }
@@ -105,7 +96,7 @@ std::vector<BatchResult> RunBatch(const Request& request, int jobs_wanted) {
   const std::string table = BatchTable(results);
   std::cout << "\n" << table << std::flush;
   std::string error;
-  std::optional<LogFile> log = LogFile::Create(request.home_dir + "ktblog.txt", &error);
+  std::optional<LogFile> log = LogFile::Create(request.home_dir + kLogName, &error);
   if (log) log->stream() << table;
   if (log && !log->complete()) error = log->failure();
   if (!log || !log->complete()) std::cerr << "tamboro: the batch summary could not be written: " << error << "\n";

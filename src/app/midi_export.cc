@@ -27,15 +27,23 @@ bool ExportMidi(const PatternHeader& header, const PatternBody& body, const Midi
   options.bpm = request.bpm;
   std::string error;
   MidiSummary summary;
+  // The lines name the file as it was written, under whichever name it took.
+  std::string path = request.path;
+  OnNameTaken on_taken;
+  if (request.on_taken) {
+    on_taken.next_name = [&path, &request](const std::string& taken) {
+      return path = request.on_taken.next_name(taken);
+    };
+  }
   const bool made = ReadMidiMap(request.program_dir + kMidiMapFileName, &options.map, &error) &&
-                    WriteMidiFile(header, body, options, request.path, &summary, &error);
+                    WriteMidiFile(header, body, options, path, &summary, &error, on_taken);
   std::string line;
   if (made) {
     char tempo[128];
     std::snprintf(tempo, sizeof tempo, " (%.1f BPM, %s)", summary.bpm, SourceText(summary.source));
-    line = "\n\nMIDI: " + request.path + tempo + "\n";
+    line = "\n\nMIDI: " + path + tempo + "\n";
   } else {
-    line = "\n\nThe MIDI file " + request.path + " was not made: " + error + "\n";
+    line = "\n\nThe MIDI file " + path + " was not made: " + error + "\n";
   }
   screen.WriteAlways(line);
   screen.Flush();

@@ -28,7 +28,7 @@ constexpr double kMaxGainDb = 60;
 
 // '+': stop at the first argument that is not an option; ':' first: a
 // missing value is told apart from an unknown option.
-constexpr char kShortOptions[] = "+:hVqo:j:";
+constexpr char kShortOptions[] = "+:hVqno:j:";
 // More conversions at once than this only wait on each other.
 constexpr long kMaxJobs = 64;
 
@@ -37,6 +37,7 @@ constexpr option kLongOptions[] = {
     {"version", no_argument, nullptr, 'V'},
     {"quiet", no_argument, nullptr, 'q'},
     {"output", required_argument, nullptr, 'o'},
+    {"no-clobber", no_argument, nullptr, 'n'},
     {"jobs", required_argument, nullptr, 'j'},
     {"stems", no_argument, nullptr, kStems},
     {"normalize", no_argument, nullptr, kNormalize},
@@ -169,6 +170,7 @@ bool ParseArguments(const std::vector<std::string>& args, ParsedArguments* parse
         break;
       }
       case 'q': o.quiet = true; break;
+      case 'n': o.no_clobber = true; break;
       case 'j': {
         char* end = nullptr;
         const long jobs = std::strtol(optarg, &end, 10);
@@ -214,6 +216,9 @@ std::string HelpText(const std::string& program, const std::string& home) {
          "  -o, --output PATH  put the output in folder PATH under its usual name, or\n"
          "                     write it as the file PATH\n"
          "                       " + program + " -o ~/Music song.ktb 2\n"
+         "  -n, --no-clobber   keep every existing file: an output whose name is taken\n"
+         "                     takes the next free one (song_03-15-08_02.05PM-2.wav)\n"
+         "                       " + program + " -n song.ktb 2\n"
          "  -q, --quiet        no status display, only errors and the closing lines;\n"
          "                     never waits for Enter\n"
          "                       " + program + " -q song.ktb 2\n"

@@ -18,6 +18,7 @@ struct Options {
   bool quiet = false;     // no status display; never waits for Enter
   bool stems = false;     // one file per drum beside the mix
   std::string output;     // a folder for the outputs, or the output's own name
+  bool no_clobber = false; // an existing file keeps its name; the output takes the next
   bool normalize = false; // the mix's peak to -1 dBFS
   std::optional<double> gain_db;  // the mix scaled by this many dB
   bool midi = false;      // a MIDI file beside the audio

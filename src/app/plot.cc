@@ -49,7 +49,7 @@ std::string Num(double v) {
 }  // namespace
 
 bool WritePlot(const PatternHeader& header, const PatternBody& body, const std::string& path,
-               std::string* error) {
+               std::string* error, const OnNameTaken& on_taken) {
   const int drums = std::clamp(header.drum_count, 0, kMaxDrums);
   // At least a second, and a little room after the last hit.
   const double span_ms = std::max(1000.0, body.max_hit_time * 1.02 + 100);
@@ -120,7 +120,7 @@ bool WritePlot(const PatternHeader& header, const PatternBody& body, const std::
   }
   svg += "</svg>\n";
 
-  std::optional<OutputFile> out = OutputFile::Create(path, error);
+  std::optional<OutputFile> out = OutputFile::Create(path, error, on_taken);
   return out && out->WriteAll(svg.data(), svg.size(), error) && out->Commit(error);
 }
 

@@ -7,13 +7,16 @@
 
 #include <string>
 
+#include "platform/output_file.h"
+
 namespace tamboro {
 
 struct PatternHeader;
 struct PatternBody;
 
-// Writes the picture whole or not at all; false with the reason.
+// Writes the picture whole or not at all, over an existing file of that
+// name or keeping it as on_taken says; false with the reason.
 bool WritePlot(const PatternHeader& header, const PatternBody& body, const std::string& path,
-               std::string* error);
+               std::string* error, const OnNameTaken& on_taken = {});
 
 }  // namespace tamboro

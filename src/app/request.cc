@@ -1,10 +1,10 @@
 #include "app/request.h"
 
 #include <algorithm>
-#include <cctype>
 #include <ostream>
 
 #include "app/options.h"
+#include "render/output_names.h"
 #include "settings/output_format.h"
 #include "settings/read_config_file.h"
 #include "settings/settings.h"
@@ -19,15 +19,9 @@ std::string FormatLogName(int format) {
 
 }  // namespace
 
-bool NamesPattern(const std::string& arg) {
-  if (arg.size() < 4) return false;
-  std::string end = arg.substr(arg.size() - 4);
-  for (char& c : end) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return end == ".ktb";
-}
-
 bool AreSeveralPatterns(const std::vector<std::string>& args) {
-  return args.size() >= 2 && std::all_of(args.begin(), args.end(), NamesPattern);
+  return args.size() >= 2 &&
+         std::all_of(args.begin(), args.end(), [](const std::string& arg) { return IsPatternName(arg); });
 }
 
 std::optional<Request> BuildRequest(const ParsedArguments& parsed, const std::string& home_dir,
@@ -48,6 +42,7 @@ std::optional<Request> BuildRequest(const ParsedArguments& parsed, const std::st
   request.render.stems = o.stems;
   request.render.normalize = o.normalize;
   request.render.gain_db = o.gain_db;
+  request.render.no_clobber = o.no_clobber;
   request.midi = {o.midi, o.bpm};
   request.json = o.json;
   request.plot = o.plot;

@@ -50,7 +50,7 @@ struct Request {
   bool config_given = false;             // by --config
   SettingOverrides overrides;
   std::string output;                    // -o: a folder, or the output's whole name
-  RenderOptions render;                  // stems, the mix's level
+  RenderOptions render;                  // stems, the mix's level, -n
   MidiChoice midi;
   bool json = false;
   std::string plot;                      // --plot
@@ -59,9 +59,6 @@ struct Request {
 
   bool several() const { return patterns.size() > 1; }
 };
-
-// An argument ending in ".ktb" (any case).
-bool NamesPattern(const std::string& arg);
 
 // Two or more arguments, all ending in ".ktb" (any case): several patterns.
 bool AreSeveralPatterns(const std::vector<std::string>& args);

@@ -1,7 +1,5 @@
 #include "app/run.h"
 
-#include <sys/stat.h>
-
 #include <ostream>
 #include <utility>
 
@@ -19,10 +17,11 @@
 #include "platform/clock.h"
 #include "platform/interrupt.h"
 #include "platform/log_file.h"
-#include "render/output_name.h"
+#include "render/output_choice.h"
+#include "render/output_claims.h"
+#include "render/output_names.h"
 #include "render/render_pattern.h"
 #include "settings/overrides.h"
-#include "settings/output_format.h"
 #include "settings/read_config_file.h"
 
 namespace tamboro {
@@ -74,7 +73,7 @@ std::string MisplacedArgument(const std::vector<std::string>& args) {
     if (args[i].starts_with('-') && !IsWholeNumber(args[i])) return "options go before the pattern: " + args[i];
   }
   for (size_t i = kFormatArgument; i < args.size() && i < kMostArguments; ++i) {
-    if (NamesPattern(args[i])) {
+    if (IsPatternName(args[i])) {
       return "several patterns take nothing after them (a format goes before them, as --format): " + args[i];
     }
   }
@@ -107,84 +106,46 @@ RenderJob MakeRenderJob(RunState& state, const RenderOptions& options) {
   return job;
 }
 
-// -o PATH: an existing folder takes the output under its usual name; any
-// other PATH is the output's whole name, and its extension says the format.
-// The problem, if the name and the format disagree.
-std::string ChooseOutput(const std::string& output, bool midi_only, bool format_given, RunState& state,
-                         RenderOptions* options) {
-  struct stat st;
-  if (::stat(output.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-    options->output_folder = output.ends_with('/') ? output : output + "/";
-    return {};
-  }
-  if (midi_only) {
-    if (!output.ends_with(".mid")) return "The output " + output + " of --midi-only must end in .mid";
-    options->output_file = output;
-    return {};
-  }
-  const size_t dot = output.rfind('.');
-  const size_t slash = output.rfind('/');
-  const std::string extension = dot == std::string::npos || (slash != std::string::npos && dot < slash)
-                                    ? std::string()
-                                    : output.substr(dot);
-  const OutputFormat* format = OutputFormatOfExtension(extension);
-  if (format == nullptr) {
-    std::string known;
-    for (const OutputFormat& f : OutputFormats()) known += (known.empty() ? "" : ", ") + std::string(f.extension);
-    return "The output " + output + " does not say its format: end its name in one of " + known;
-  }
-  const int named = format->code;
-  if (format_given && state.settings.output_format != kFormatAsk && state.settings.output_format != named) {
-    return "The output " + output + " is named for format " + std::to_string(named) + ", not the " +
-           std::to_string(state.settings.output_format) + " asked for";
-  }
-  state.settings.output_format = named;
-  options->output_file = output;
-  return {};
+// --plot: the picture under the name it is given among the run's outputs
+// (in *path), and the line that says where it is or why not.
+bool DrawPlot(const PatternHeader& header, const PatternBody& body, const std::string& wanted,
+              const RenderOptions& options, std::string* path, std::string* line) {
+  *path = options.claims->Claim(wanted, options.no_clobber);
+  std::string error;
+  const bool drawn =
+      WritePlot(header, body, *path, &error, NameRule(*options.claims, wanted, options.no_clobber, path));
+  *line = drawn ? "\n\nPicture: " + *path + "\n" : "\n\nThe picture " + *path + " was not made: " + error + "\n";
+  return drawn;
 }
 
-// --plot: the picture; the line that says where it is or why not.
-bool DrawPlot(const PatternHeader& header, const PatternBody& body, const std::string& path,
-              std::string* line) {
-  std::string error;
-  const bool drawn = WritePlot(header, body, path, &error);
-  *line = drawn ? "\n\nPicture: " + path + "\n" : "\n\nThe picture " + path + " was not made: " + error + "\n";
-  return drawn;
+// A MIDI file of the run, under the name it is given among the run's outputs.
+bool WriteMidi(const PatternHeader& header, const PatternBody& body, const std::string& wanted,
+               const Request& request, const RenderOptions& options, std::string* path, std::ostream& log,
+               RunEnv& env) {
+  *path = options.claims->Claim(wanted, options.no_clobber);
+  const MidiRequest midi{request.home_dir, *path, request.midi.bpm,
+                         NameRule(*options.claims, wanted, options.no_clobber, path)};
+  return ExportMidi(header, body, midi, env.screen, log);
 }
 
 // The picture's name: as --plot gives it for one pattern; for several, each
 // named after its pattern, beside it or in the -o folder.
-std::string PicturePath(const Request& request, const std::string& pattern, const RenderOptions& options) {
+std::string PicturePath(const Request& request, const RunState& state, const RenderOptions& options) {
   if (!request.several()) return request.plot;
-  std::string base = pattern;
-  if (NamesPattern(base)) base.resize(base.size() - 4);
-  if (!options.output_folder.empty()) {
-    const size_t slash = base.rfind('/');
-    base = options.output_folder + (slash == std::string::npos ? base : base.substr(slash + 1));
-  }
-  return base + ".svg";
+  return PictureOf({state.output_base, options.output_folder, ""});
 }
 
 // --midi-only: the MIDI file where the audio would have gone, and no audio.
 RenderOutcome MidiOnly(RunState& state, const Request& request, const RenderOptions& options,
                        std::ostream& log, RunEnv& env) {
-  std::string path = options.output_file;
-  if (path.empty()) {
-    std::string base = state.output_base;
-    if (!options.output_folder.empty()) {
-      const size_t slash = base.rfind('/');
-      base = options.output_folder + (slash == std::string::npos ? base : base.substr(slash + 1));
-    }
-    path = base + OutputSuffix(env.clock.Now()) + ".mid";
-  }
+  const OutputPlace place{state.output_base, options.output_folder, options.output_file};
+  const std::string wanted = MixName(place, place.file.empty() ? env.clock.Now() : 0, kMidiExtension);
   RenderOutcome outcome;
-  outcome.output = path;
-  outcome.delivered = ExportMidi(state.header, state.body, {state.program_dir, path, request.midi.bpm},
-                                 env.screen, log);
+  outcome.delivered = WriteMidi(state.header, state.body, wanted, request, options, &outcome.output, log, env);
   if (outcome.delivered) {
-    outcome.files.push_back({path, 0});
+    outcome.files.push_back({outcome.output, 0});
   } else {
-    outcome.failure = "the MIDI file " + path + " was not made";
+    outcome.failure = "the MIDI file " + outcome.output + " was not made";
   }
   env.screen.Flush();
   return outcome;
@@ -195,30 +156,28 @@ RenderOutcome MidiOnly(RunState& state, const Request& request, const RenderOpti
 void MakeCompanions(const Request& request, const RenderJob& job, const std::string& picture,
                     RunEnv& env, std::ostream& log, RunResult& result) {
   RenderOutcome& outcome = *result.outcome;
+  const auto missing = [&result](const std::string& what) {
+    result.made = false;
+    if (result.reason.empty()) result.reason = what + " was not made";
+  };
   if (!picture.empty()) {
-    std::string line;
-    const bool drawn = DrawPlot(job.header, job.body, picture, &line);
+    std::string path, line;
+    const bool drawn = DrawPlot(job.header, job.body, picture, job.options, &path, &line);
     env.screen.WriteAlways(line);
     log << line;
     if (drawn) {
-      outcome.files.push_back({picture, 0});
+      outcome.files.push_back({path, 0});
     } else {
-      result.made = false;
-      if (result.reason.empty()) result.reason = "the picture " + picture + " was not made";
+      missing("the picture " + path);
     }
   }
   if (request.midi.midi) {
     // Beside the audio, named like it (or like the output it would have had).
-    std::string base = outcome.output;
-    const size_t dot = base.rfind('.');
-    const size_t slash = base.rfind('/');
-    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) base.resize(dot);
-    const std::string path = base + ".mid";
-    if (ExportMidi(job.header, job.body, {job.program_dir, path, request.midi.bpm}, env.screen, log)) {
+    std::string path;
+    if (WriteMidi(job.header, job.body, MidiBeside(outcome.output), request, job.options, &path, log, env)) {
       outcome.files.push_back({path, 0});
     } else {
-      result.made = false;
-      if (result.reason.empty()) result.reason = "the MIDI file " + path + " was not made";
+      missing("the MIDI file " + path);
     }
   }
 }
@@ -319,11 +278,17 @@ RunResult Run(const Request& request, const std::vector<std::string>& args, RunE
   }
   ApplySettingOverrides(request, state.settings, log);
   RenderOptions render_options = request.render;
+  // The names this run gives its outputs, unless its batch keeps them.
+  OutputClaims own_claims;
+  render_options.claims = env.claims != nullptr ? env.claims : &own_claims;
   if (!request.output.empty()) {
     const bool format_given = state.args.size() > kFormatArgument || request.overrides.format.has_value();
-    const std::string problem = ChooseOutput(request.output, request.action == Action::kMidiOnly,
-                                             format_given, state, &render_options);
-    if (!problem.empty()) return StopOnLoadProblem(problem, log, env);
+    const OutputChoice choice = ChooseOutput(request.output, request.action == Action::kMidiOnly, format_given,
+                                             state.settings.output_format);
+    if (!choice.problem.empty()) return StopOnLoadProblem(choice.problem, log, env);
+    render_options.output_folder = choice.folder;
+    render_options.output_file = choice.file;
+    if (choice.format != 0) state.settings.output_format = choice.format;
   }
 
   BodyResult body = ReadPatternBody(pattern_path, state.header, DrumOrderOf(state.settings));
@@ -331,17 +296,17 @@ RunResult Run(const Request& request, const std::vector<std::string>& args, RunE
   ShowBody(body, screen, log);
   state.body = std::move(body.body);
 
-  const std::string picture = request.plot.empty() ? "" : PicturePath(request, pattern_path, render_options);
+  const std::string picture = request.plot.empty() ? "" : PicturePath(request, state, render_options);
   RunResult result;
   if (describe) {
     result.made = true;
     result.description = DescribePattern(state.header, state.body, state.settings,
                                          {pattern_path, state.program_dir, request.home_from, request.json});
     if (!picture.empty()) {
-      std::string line;
-      if (!DrawPlot(state.header, state.body, picture, &line)) {
+      std::string path, line;
+      if (!DrawPlot(state.header, state.body, picture, render_options, &path, &line)) {
         result.made = false;
-        result.reason = "the picture " + picture + " was not made";
+        result.reason = "the picture " + path + " was not made";
       }
       // The picture's word is no part of the JSON: it goes aside.
       if (request.json) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/request.h"
+#include "render/output_names.h"
 #include "render/render_pattern.h"
 
 namespace tamboro {
@@ -25,7 +26,8 @@ struct RunEnv {
   std::istream& input;  // the wait for Enter, the format menu
   Clock& clock;
   RenderFunction render;
-  std::string log_name = "ktblog.txt";  // in the home folder; a batch's job has its own
+  std::string log_name = kLogName;  // in the home folder; a batch's job has its own
+  OutputClaims* claims = nullptr;   // the names a batch has given; null: the run keeps its own
 };
 
 struct [[nodiscard]] RunResult {

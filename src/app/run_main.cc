@@ -1,7 +1,5 @@
 // The real environment of a run: the console, the system clock, the folder
 // of the executable and the built-in audio tools.
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <exception>
 #include <optional>
@@ -18,6 +16,7 @@
 #include "console/screen.h"
 #include "platform/clock.h"
 #include "platform/interrupt.h"
+#include "platform/paths.h"
 #include "platform/program_path.h"
 #include "platform/terminal.h"
 #include "render/render_pattern.h"
@@ -43,8 +42,7 @@ std::string HomeLine(const std::optional<HomeFolder>& home, const std::string& e
 // Several patterns converted: each quietly, the table at the end. 0 only
 // when every one converted.
 int RunBatchMain(const Request& request) {
-  struct stat st;
-  if (!request.output.empty() && (::stat(request.output.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))) {
+  if (!request.output.empty() && KindOfPath(request.output) != PathKind::kFolder) {
     std::cerr << request.program_name << ": with several patterns, -o must name an existing folder, not "
               << request.output << "\n";
     return 1;

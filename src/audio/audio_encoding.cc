@@ -194,13 +194,13 @@ size_t EncodedClipReader::Read(void* dst, size_t n) {
 }
 
 bool WriteAudioFile(const std::string& path, const Clip& clip, AudioFileType type,
-                    int64_t* clipped, std::string* error) {
+                    int64_t* clipped, std::string* error, const OnNameTaken& on_taken) {
   std::unique_ptr<EncodedClipReader> reader = EncodedClipReader::Make(clip, type, error);
   if (!reader) {
     *error = "cannot write \"" + path + "\": " + *error;
     return false;
   }
-  if (!WriteToFile(*reader, path, error)) return false;
+  if (!WriteToFile(*reader, path, error, on_taken)) return false;
   if (clipped) *clipped = reader->clipped();
   return true;
 }

@@ -10,6 +10,7 @@
 
 #include "audio/byte_reader.h"
 #include "audio/clip.h"
+#include "platform/output_file.h"
 
 namespace tamboro {
 
@@ -53,8 +54,9 @@ class EncodedClipReader : public ByteReader {
   int64_t clipped_ = 0;
 };
 
-// Writes the clip as a 16-bit file of the given type, streaming.
+// Writes the clip as a 16-bit file of the given type, streaming; an
+// existing file of that name is replaced, or kept as on_taken says.
 bool WriteAudioFile(const std::string& path, const Clip& clip, AudioFileType type,
-                    int64_t* clipped, std::string* error);
+                    int64_t* clipped, std::string* error, const OnNameTaken& on_taken = {});
 
 }  // namespace tamboro

@@ -60,8 +60,9 @@ size_t StringByteReader::Read(void* dst, size_t n) {
   return count;
 }
 
-bool WriteToFile(ByteReader& reader, const std::string& path, std::string* error) {
-  std::optional<OutputFile> out = OutputFile::Create(path, error);
+bool WriteToFile(ByteReader& reader, const std::string& path, std::string* error,
+                 const OnNameTaken& on_taken) {
+  std::optional<OutputFile> out = OutputFile::Create(path, error, on_taken);
   if (!out) return false;
   constexpr size_t kBlockBytes = size_t{1} << 16;
   std::vector<char> buf(kBlockBytes);

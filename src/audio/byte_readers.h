@@ -7,6 +7,7 @@
 #include <string>
 
 #include "audio/byte_reader.h"
+#include "platform/output_file.h"
 
 namespace tamboro {
 
@@ -40,9 +41,10 @@ class StringByteReader : public ByteReader {
 
 // Writes everything the reader gives to `path`, whole or not at all (see
 // OutputFile): an earlier file of that name stays as it was until the new
-// one is complete. Throws Interrupted, leaving nothing, when a signal was
-// caught.
-bool WriteToFile(ByteReader& reader, const std::string& path, std::string* error);
+// one is complete, and is kept when on_taken says so. Throws Interrupted,
+// leaving nothing, when a signal was caught.
+bool WriteToFile(ByteReader& reader, const std::string& path, std::string* error,
+                 const OnNameTaken& on_taken = {});
 
 // The whole file, refused beyond max_bytes.
 bool ReadWholeFile(const std::string& path, uint64_t max_bytes, std::string* bytes,

@@ -69,7 +69,7 @@ bool CompressedFileTypeOf(const std::string& path, CompressedFileType* type) {
 }
 
 bool WriteCompressedAudioFile(const std::string& path, const Clip& clip, CompressedFileType type,
-                              int64_t* clipped, std::string* error) {
+                              int64_t* clipped, std::string* error, const OnNameTaken& on_taken) {
   const auto fail = [&](const std::string& why) {
     *error = "cannot write \"" + path + "\": " + why;
     return false;
@@ -83,7 +83,7 @@ bool WriteCompressedAudioFile(const std::string& path, const Clip& clip, Compres
     return fail(std::string("a ") + row.name + " file cannot hold " + std::to_string(clip.channels()) +
                 " channels at " + std::to_string(clip.rate()) + " Hz");
   }
-  std::optional<OutputFile> out = OutputFile::Create(path, error);
+  std::optional<OutputFile> out = OutputFile::Create(path, error, on_taken);
   if (!out) return false;
   // Declared after `out`, so it is closed before the temporary file goes.
   SndfileHandle file(sf_open_fd(out->fd(), SFM_WRITE, &info, /*close_desc=*/SF_FALSE));

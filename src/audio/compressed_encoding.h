@@ -6,6 +6,7 @@
 #include <string>
 
 #include "audio/clip.h"
+#include "platform/output_file.h"
 
 namespace tamboro {
 
@@ -21,8 +22,9 @@ inline constexpr double kVorbisQuality = 0.5;
 
 // Writes the clip, whole or not at all (see OutputFile). The sound is cut
 // to 16 bits first, exactly as for a WAV, so *clipped (when given) counts
-// the same samples a WAV of the clip would clip.
+// the same samples a WAV of the clip would clip. An existing file of that
+// name is replaced, or kept as on_taken says.
 bool WriteCompressedAudioFile(const std::string& path, const Clip& clip, CompressedFileType type,
-                              int64_t* clipped, std::string* error);
+                              int64_t* clipped, std::string* error, const OnNameTaken& on_taken = {});
 
 }  // namespace tamboro

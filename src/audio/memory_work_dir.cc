@@ -52,8 +52,9 @@ std::unique_ptr<ByteReader> MemoryWorkDir::OpenRead(const std::string& path, std
   return reader;
 }
 
-bool MemoryWorkDir::Persist(const std::string& path, int64_t* clipped, std::string* error) {
-  if (!IsWorkingFile(path)) return disk_.Persist(path, clipped, error);
+bool MemoryWorkDir::Persist(const std::string& path, const std::string& to, int64_t* clipped,
+                            std::string* error) {
+  if (!IsWorkingFile(path)) return disk_.Persist(path, to, clipped, error);
   const File* f = Find(path);
   if (f && f->clip && !f->bytes) {
     // Made as sound: cut to 16 bits now, counting what does not fit.
@@ -63,12 +64,12 @@ bool MemoryWorkDir::Persist(const std::string& path, int64_t* clipped, std::stri
       return false;
     }
     std::unique_ptr<EncodedClipReader> reader = EncodedClipReader::Make(*f->clip, type, error);
-    if (!reader || !WriteToFile(*reader, path, error)) return false;
+    if (!reader || !WriteToFile(*reader, to, error)) return false;
     if (clipped) *clipped = reader->clipped();
     return true;
   }
   std::unique_ptr<ByteReader> reader = OpenRead(path, error);
-  if (!reader || !WriteToFile(*reader, path, error)) return false;
+  if (!reader || !WriteToFile(*reader, to, error)) return false;
   if (clipped) *clipped = -1;  // bytes copied in: cut to 16 bits elsewhere
   return true;
 }
@@ -91,8 +92,8 @@ bool MemoryWorkDir::ReadClip(const std::string& path, Clip* clip, std::string* e
 }
 
 bool MemoryWorkDir::WriteClip(const std::string& path, const Clip& clip, int64_t* clipped,
-                              std::string* error) {
-  if (!IsWorkingFile(path)) return disk_.WriteClip(path, clip, clipped, error);
+                              std::string* error, const OnNameTaken& on_taken) {
+  if (!IsWorkingFile(path)) return disk_.WriteClip(path, clip, clipped, error, on_taken);
   if (clipped) *clipped = 0;  // kept as sound: nothing is cut to 16 bits yet
   AudioFileType type;
   if (!AudioFileTypeOf(path, &type)) {

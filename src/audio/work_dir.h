@@ -8,6 +8,7 @@
 #include <string>
 
 #include "audio/byte_reader.h"
+#include "platform/output_file.h"
 
 namespace tamboro {
 
@@ -21,19 +22,22 @@ class WorkDir {
   // would be) on disk. Null with a reason when there is no such file.
   virtual std::unique_ptr<ByteReader> OpenRead(const std::string& path,
                                                std::string* error) const = 0;
-  // Puts an in-memory working file on disk under its own path, so a mix is
-  // not lost; true at once for a file that is on disk already. *clipped
-  // (when given) counts the samples that did not fit 16 bits.
-  virtual bool Persist(const std::string& path, int64_t* clipped, std::string* error) = 0;
+  // Puts a working file on disk as `to` (its own path, or another name),
+  // so a mix is not lost; true at once for a file that is on disk at `to`
+  // already. *clipped (when given) counts the samples that did not fit 16
+  // bits.
+  virtual bool Persist(const std::string& path, const std::string& to, int64_t* clipped,
+                       std::string* error) = 0;
 
   // The sound a file holds. False with a reason naming the file.
   virtual bool ReadClip(const std::string& path, Clip* clip, std::string* error) = 0;
   // Makes or replaces the file with the sound, 16-bit (Ogg Vorbis coded from
   // the 16-bit values), typed by the path's extension; *clipped (when given)
   // counts the samples that did not fit 16 bits in a file written now (0 for
-  // a working file kept as sound). On failure the old file is left as it was.
+  // a working file kept as sound). On failure the old file is left as it
+  // was; a file on disk is replaced, or kept as on_taken says.
   virtual bool WriteClip(const std::string& path, const Clip& clip, int64_t* clipped,
-                         std::string* error) = 0;
+                         std::string* error, const OnNameTaken& on_taken) = 0;
   // Makes or replaces `to` with the bytes of `from`.
   virtual bool Copy(const std::string& from, const std::string& to, std::string* error) = 0;
   // Removes the file; an absent file is no error.

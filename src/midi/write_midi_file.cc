@@ -77,14 +77,15 @@ bool MidiFileBytes(const PatternHeader& header, const PatternBody& body, const M
 }
 
 bool WriteMidiFile(const PatternHeader& header, const PatternBody& body, const MidiOptions& options,
-                   const std::string& path, MidiSummary* summary, std::string* error) {
+                   const std::string& path, MidiSummary* summary, std::string* error,
+                   const OnNameTaken& on_taken) {
   std::string bytes;
   std::string why;
   if (!MidiFileBytes(header, body, options, &bytes, summary, &why)) {
     *error = "Cannot make the MIDI file " + path + ": " + why;
     return false;
   }
-  std::optional<OutputFile> out = OutputFile::Create(path, error);
+  std::optional<OutputFile> out = OutputFile::Create(path, error, on_taken);
   if (!out) return false;
   return out->WriteAll(bytes.data(), bytes.size(), error) && out->Commit(error);
 }

@@ -16,6 +16,8 @@
 #include "midi/midi_map.h"
 #include "pattern/pattern.h"
 
+#include "platform/output_file.h"
+
 namespace tamboro {
 
 // The tempo of a file when none is given and the hits are too few to hear one.
@@ -43,8 +45,10 @@ struct MidiSummary {
 bool MidiFileBytes(const PatternHeader& header, const PatternBody& body, const MidiOptions& options,
                    std::string* bytes, MidiSummary* summary, std::string* error);
 
-// Writes the file whole or not at all (OutputFile). `summary` may be null.
+// Writes the file whole or not at all (OutputFile), over an existing file of
+// that name or keeping it as on_taken says. `summary` may be null.
 bool WriteMidiFile(const PatternHeader& header, const PatternBody& body, const MidiOptions& options,
-                   const std::string& path, MidiSummary* summary, std::string* error);
+                   const std::string& path, MidiSummary* summary, std::string* error,
+                   const OnNameTaken& on_taken = {});
 
 }  // namespace tamboro

@@ -36,7 +36,7 @@ std::string CodeText(BE_ERR code) { return "(code " + std::to_string(code) + ")"
 
 int EncodeMp3(BladeEnc* layer, const std::string& load_error, const WorkDir& work_dir,
               const std::string& wav_path, const std::string& mp3_path, uint8_t stereo,
-              const Mp3Messages& messages, Mp3Report* report) {
+              const Mp3Messages& messages, Mp3Report* report, const OnNameTaken& on_taken) {
   BE_VERSION version;
   std::memset(&version, 0, sizeof version);
   BE_CONFIG config;
@@ -76,7 +76,7 @@ int EncodeMp3(BladeEnc* layer, const std::string& load_error, const WorkDir& wor
 
   // Written whole or not at all: the MP3 takes its name only once tagged.
   std::string create_error;
-  std::optional<OutputFile> output = OutputFile::Create(mp3_path, &create_error);
+  std::optional<OutputFile> output = OutputFile::Create(mp3_path, &create_error, on_taken);
   if (!output) {
     std::fprintf(messages.err, "Error creating file %s", mp3_path.c_str());
     return Fail(report, create_error);

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/output_file.h"
+
 namespace tamboro {
 
 class BladeEnc;
@@ -29,9 +31,11 @@ struct Mp3Report {
 // loaded encoder layer; a null layer is one that could not be loaded, for
 // the reason in load_error. Returns 0 when the MP3 file was written to the
 // end, -1 on any failure (each writes one message). *report, when given,
-// says why, or what else happened.
+// says why, or what else happened. on_taken: keep an existing file of that
+// name, as OutputFile does.
 int EncodeMp3(BladeEnc* layer, const std::string& load_error, const WorkDir& work_dir,
               const std::string& wav_path, const std::string& mp3_path, uint8_t stereo,
-              const Mp3Messages& messages, Mp3Report* report = nullptr);
+              const Mp3Messages& messages, Mp3Report* report = nullptr,
+              const OnNameTaken& on_taken = {});
 
 }  // namespace tamboro

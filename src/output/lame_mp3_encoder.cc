@@ -13,7 +13,7 @@ LameMp3Encoder::LameMp3Encoder(WorkDir& work_dir, std::string library_name, Mp3M
 LameMp3Encoder::~LameMp3Encoder() = default;
 
 Mp3Result LameMp3Encoder::Encode(const std::string& wav_path, const std::string& mp3_path,
-                                 uint8_t stereo) {
+                                 uint8_t stereo, const OnNameTaken& on_taken) {
   if (!load_tried_) {
     load_tried_ = true;
     layer_ = LameBladeEnc::Load(library_name_, &load_error_);
@@ -21,7 +21,7 @@ Mp3Result LameMp3Encoder::Encode(const std::string& wav_path, const std::string&
   Mp3Report report;
   Mp3Result result;
   result.code = EncodeMp3(layer_.get(), load_error_, work_dir_, wav_path, mp3_path, stereo,
-                          messages_, &report);
+                          messages_, &report, on_taken);
   if (result.code == 0) {
     result.warning = report.warning;
     result.clipped = report.clipped;

@@ -21,7 +21,7 @@ class LameMp3Encoder : public Mp3Encoder {
 
   // Removes a partly written output file when encoding fails.
   Mp3Result Encode(const std::string& wav_path, const std::string& mp3_path,
-                   uint8_t stereo) override;
+                   uint8_t stereo, const OnNameTaken& on_taken) override;
 
  private:
   WorkDir& work_dir_;

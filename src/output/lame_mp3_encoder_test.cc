@@ -101,7 +101,7 @@ TEST_F(LameMp3EncoderTest, DecodesToTheMixChannelsLengthAndOnsets) {
   for (int channels : {1, 2}) {
     work_dir.files["/prog/final.wav"] = ClickWav(channels, frames, clicks);
     LameMp3Encoder encoder(work_dir, kLameLibrary, {out.file(), err.file()});
-    Mp3Result result = encoder.Encode("/prog/final.wav", base + ".mp3", channels == 2 ? 1 : 0);
+    Mp3Result result = encoder.Encode("/prog/final.wav", base + ".mp3", channels == 2 ? 1 : 0, {});
     ASSERT_EQ(result.code, 0) << result.reason << err.text();
     EXPECT_EQ(result.reason, "");
 
@@ -125,7 +125,7 @@ TEST_F(LameMp3EncoderTest, DecodesToTheMixChannelsLengthAndOnsets) {
 TEST_F(LameMp3EncoderTest, MissingLibraryIsAClearFailure) {
   work_dir.files["/prog/final.wav"] = ClickWav(2, 1000, {});
   LameMp3Encoder encoder(work_dir, "libmp3lame_absent.so.0", {out.file(), err.file()});
-  Mp3Result result = encoder.Encode("/prog/final.wav", base + ".mp3", 1);
+  Mp3Result result = encoder.Encode("/prog/final.wav", base + ".mp3", 1, {});
   EXPECT_EQ(result.code, -1);
   EXPECT_NE(result.reason.find("libmp3lame_absent.so.0"), std::string::npos) << result.reason;
   EXPECT_EQ(err.text(), "Error loading lame_enc.DLL");
@@ -141,7 +141,7 @@ TEST_F(LameMp3EncoderTest, FailedEncodingLeavesTheEarlierFile) {
   Mp3Result result;
   {
     testing::FileSizeLimit full_disk(4096);
-    result = encoder.Encode("/prog/final.wav", base + ".mp3", 1);
+    result = encoder.Encode("/prog/final.wav", base + ".mp3", 1, {});
   }
   EXPECT_EQ(result.code, -1);
   EXPECT_EQ(err.text(), "Output file write error");
@@ -183,7 +183,7 @@ TEST_F(LameMp3EncoderTest, LibraryWithoutLameFunctionsIsRefused) {
 
   work_dir.files["/prog/final.wav"] = ClickWav(2, 1000, {});
   LameMp3Encoder encoder(work_dir, kNotLame, {out.file(), err.file()});
-  Mp3Result result = encoder.Encode("/prog/final.wav", base + ".mp3", 1);
+  Mp3Result result = encoder.Encode("/prog/final.wav", base + ".mp3", 1, {});
   EXPECT_EQ(result.code, -1);
   EXPECT_NE(result.reason.find("lacks"), std::string::npos) << result.reason;
   EXPECT_EQ(out.text(), "Unable to get LAME interfaces");

@@ -5,6 +5,8 @@
 #include <string>
 #include <utility>
 
+#include "platform/output_file.h"
+
 namespace tamboro {
 
 struct Mp3Result {
@@ -20,9 +22,10 @@ class Mp3Encoder {
  public:
   virtual ~Mp3Encoder() = default;
   // Encodes the 16-bit WAV at wav_path (read through the run's WorkDir,
-  // skipping its 44-byte header) into the file mp3_path.
+  // skipping its 44-byte header) into the file mp3_path, which replaces an
+  // existing file of that name or keeps it as on_taken says.
   virtual Mp3Result Encode(const std::string& wav_path, const std::string& mp3_path,
-                           uint8_t stereo) = 0;
+                           uint8_t stereo, const OnNameTaken& on_taken) = 0;
 };
 
 }  // namespace tamboro

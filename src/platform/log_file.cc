@@ -69,7 +69,10 @@ std::optional<LogFile> LogFile::Create(const std::string& path, std::string* err
     *error = path + ": " + std::strerror(errno);
     return std::nullopt;
   }
-  std::string temp = path + ".XXXXXX";
+  // Short, whatever the log's name: a name near the file system's limit
+  // still gets its file made beside it.
+  const size_t slash = path.rfind('/');
+  std::string temp = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + ".ktblog-XXXXXX";
   const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) {
     *error = "cannot create a file beside " + path + ": " + std::strerror(errno);

@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/disk.h"
 #include "platform/interrupt.h"
 
 namespace tamboro {
@@ -37,13 +38,21 @@ mode_t CreationMode() {
   return 0644;  // the usual umask, where the kernel does not say
 }
 
+// Names tried after the first before a commit gives up: far more than any
+// run makes of one name, few enough to end a loop of names always taken.
+constexpr int kMostNamesTried = 10000;
+
 }  // namespace
 
-OutputFile::OutputFile(std::string path, std::string temp, int fd)
-    : path_(std::move(path)), temp_(std::move(temp)), fd_(fd) {}
+OutputFile::OutputFile(std::string path, std::string temp, int fd, OnNameTaken on_taken, Disk* disk)
+    : path_(std::move(path)), temp_(std::move(temp)), fd_(fd), on_taken_(std::move(on_taken)), disk_(disk) {}
 
 OutputFile::OutputFile(OutputFile&& other) noexcept
-    : path_(std::move(other.path_)), temp_(std::move(other.temp_)), fd_(std::exchange(other.fd_, -1)) {
+    : path_(std::move(other.path_)),
+      temp_(std::move(other.temp_)),
+      fd_(std::exchange(other.fd_, -1)),
+      on_taken_(std::move(other.on_taken_)),
+      disk_(other.disk_) {
   other.temp_.clear();
 }
 
@@ -53,6 +62,8 @@ OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
     path_ = std::move(other.path_);
     temp_ = std::move(other.temp_);
     fd_ = std::exchange(other.fd_, -1);
+    on_taken_ = std::move(other.on_taken_);
+    disk_ = other.disk_;
     other.temp_.clear();
   }
   return *this;
@@ -69,7 +80,18 @@ void OutputFile::Discard() {
   }
 }
 
-std::optional<OutputFile> OutputFile::Create(const std::string& path, std::string* error) {
+std::optional<OutputFile> OutputFile::Create(const std::string& path, std::string* error,
+                                             OnNameTaken on_taken) {
+  return Make(path, error, std::move(on_taken), nullptr);
+}
+
+std::optional<OutputFile> OutputFile::Create(const std::string& path, std::string* error,
+                                             OnNameTaken on_taken, Disk& disk) {
+  return Make(path, error, std::move(on_taken), &disk);
+}
+
+std::optional<OutputFile> OutputFile::Make(const std::string& path, std::string* error,
+                                           OnNameTaken on_taken, Disk* disk) {
   // Short, whatever the final name's length, so a name near the file
   // system's limit still gets a temporary file. Made exclusively, which
   // also means never through a link: whatever lies at a name is not ours
@@ -93,7 +115,7 @@ std::optional<OutputFile> OutputFile::Create(const std::string& path, std::strin
     *error = Failure("cannot create", path, errno);
     return std::nullopt;
   }
-  OutputFile file(path, temp, fd);
+  OutputFile file(path, temp, fd, std::move(on_taken), disk);
   if (::fchmod(fd, CreationMode()) != 0) {
     *error = Failure("cannot create", path, errno);
     return std::nullopt;  // the temporary file goes with `file`
@@ -120,10 +142,13 @@ bool OutputFile::WriteAll(const void* data, size_t n, std::string* error) {
 }
 
 bool OutputFile::Commit(std::string* error) {
+  PosixDisk real;
+  Disk& disk = disk_ != nullptr ? *disk_ : real;
+  std::string why;
   // On disk before it takes the name, so a crash never leaves a name on a
   // file that is not whole.
-  if (::fsync(fd_) != 0 && errno != EINVAL) {
-    *error = Failure("cannot write", path_, errno);
+  if (!disk.SyncData(fd_, &why)) {
+    *error = "cannot write \"" + path_ + "\": " + why;
     return false;
   }
   const int fd = std::exchange(fd_, -1);
@@ -131,11 +156,26 @@ bool OutputFile::Commit(std::string* error) {
     *error = Failure("cannot write", path_, errno);
     return false;
   }
-  if (::rename(temp_.c_str(), path_.c_str()) != 0) {
-    *error = Failure("cannot write", path_, errno);
-    return false;
+  for (int tried = 0;; ++tried) {
+    const Placed placed = disk.RenameIntoPlace(temp_, path_, /*replace=*/!on_taken_, &why);
+    if (placed == Placed::kDone) break;
+    if (placed == Placed::kFailed) {
+      *error = "cannot write \"" + path_ + "\": " + why;
+      return false;
+    }
+    const std::string next = tried < kMostNamesTried ? on_taken_.next_name(path_) : std::string();
+    if (next.empty() || next == path_) {
+      *error = Failure("cannot write", path_, EEXIST);
+      return false;
+    }
+    path_ = next;
   }
   temp_.clear();
+  // The name itself lasts only once its folder is on disk.
+  if (!disk.SyncFolder(FolderOf(path_), &why)) {
+    *error = "\"" + path_ + "\" is written, but its folder could not be synced: " + why;
+    return false;
+  }
   return true;
 }
 

@@ -3,23 +3,40 @@
 // temporary file in the destination folder (created exclusively, never
 // through a link) and renamed over the final name only by Commit, after
 // everything is flushed to disk; an earlier file of that name stays
-// untouched until then. Dropped without Commit, the temporary file goes.
+// untouched until then, and with OnNameTaken set it is never replaced: the
+// file takes the next name instead. Dropped without Commit, the temporary
+// file goes.
 //
 //   std::optional<OutputFile> out = OutputFile::Create("/songs/a.wav", &error);
 //   if (!out) ...;
 //   write(out->fd(), ...);
 //   if (!out->Commit(&error)) ...;
 
+#include <functional>
 #include <optional>
 #include <string>
 
 namespace tamboro {
 
+class Disk;
+
+// What Commit does when a file already has the final name. Empty: replace
+// it. Set: keep it, and take the name this gives for the one found taken
+// (asked again while that one is taken too).
+struct OnNameTaken {
+  std::function<std::string(const std::string& taken)> next_name;
+  explicit operator bool() const { return static_cast<bool>(next_name); }
+};
+
 class OutputFile {
  public:
   // Null, with the reason naming the final path, when no temporary file can
   // be made in its folder.
-  static std::optional<OutputFile> Create(const std::string& path, std::string* error);
+  static std::optional<OutputFile> Create(const std::string& path, std::string* error,
+                                          OnNameTaken on_taken = {});
+  // The same with the steps that make it durable given (tests).
+  static std::optional<OutputFile> Create(const std::string& path, std::string* error,
+                                          OnNameTaken on_taken, Disk& disk);
 
   OutputFile(OutputFile&& other) noexcept;
   OutputFile& operator=(OutputFile&& other) noexcept;
@@ -29,21 +46,27 @@ class OutputFile {
 
   // Open for writing until Commit; -1 after.
   int fd() const { return fd_; }
+  // The final name; after Commit, the name the file took.
   const std::string& path() const { return path_; }
   const std::string& temp_path() const { return temp_; }
 
   // Writes all n bytes; false with the reason on any failure.
   bool WriteAll(const void* data, size_t n, std::string* error);
-  // Flushes, closes and renames the temporary file over the final name.
+  // Puts the data on disk, closes, renames the temporary file to the final
+  // name (or the next free one), then puts the folder on disk.
   bool Commit(std::string* error);
 
  private:
-  OutputFile(std::string path, std::string temp, int fd);
+  static std::optional<OutputFile> Make(const std::string& path, std::string* error,
+                                        OnNameTaken on_taken, Disk* disk);
+  OutputFile(std::string path, std::string temp, int fd, OnNameTaken on_taken, Disk* disk);
   void Discard();
 
   std::string path_;
   std::string temp_;
   int fd_ = -1;
+  OnNameTaken on_taken_;
+  Disk* disk_ = nullptr;  // null: the real disk
 };
 
 }  // namespace tamboro

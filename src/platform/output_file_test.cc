@@ -8,6 +8,9 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
+
+#include "platform/disk.h"
 
 namespace tamboro {
 namespace {
@@ -100,6 +103,81 @@ TEST_F(OutputFileTest, NamesThatCannotBeMadeAreRefusedAtOnce) {
     EXPECT_NE(error.find(dir_ + c.name), std::string::npos) << error;
   }
   EXPECT_EQ(Others({"taken"}), 0);
+}
+
+// The durable steps as Commit takes them, done by the real disk and noted.
+class RecordingDisk : public Disk {
+ public:
+  bool SyncData(int fd, std::string* error) override {
+    steps.push_back("sync data");
+    return real_.SyncData(fd, error);
+  }
+  Placed RenameIntoPlace(const std::string& from, const std::string& to, bool replace,
+                         std::string* error) override {
+    steps.push_back(std::string(replace ? "rename " : "rename, keeping, ") + fs::path(to).filename().string());
+    if (taken_once && !replace) {
+      taken_once = false;
+      return Placed::kNameTaken;  // as when another program took the name just now
+    }
+    return real_.RenameIntoPlace(from, to, replace, error);
+  }
+  bool SyncFolder(const std::string& folder, std::string* error) override {
+    steps.push_back("sync folder " + folder);
+    return real_.SyncFolder(folder, error);
+  }
+
+  std::vector<std::string> steps;
+  bool taken_once = false;
+
+ private:
+  PosixDisk real_;
+};
+
+// The data is on disk before the name points at it, and the name before
+// Commit says done: a sync dropped, or moved after the rename, fails here.
+TEST_F(OutputFileTest, DataSyncedBeforeTheRenameAndTheFolderAfter) {
+  RecordingDisk disk;
+  std::string error;
+  std::optional<OutputFile> out = OutputFile::Create(dir_ + "song.wav", &error, {}, disk);
+  ASSERT_TRUE(out) << error;
+  ASSERT_TRUE(out->WriteAll("new", 3, &error)) << error;
+  EXPECT_TRUE(disk.steps.empty());  // nothing is made durable while it is written
+  ASSERT_TRUE(out->Commit(&error)) << error;
+  EXPECT_EQ(disk.steps, (std::vector<std::string>{"sync data", "rename song.wav", "sync folder " + dir_}));
+  EXPECT_EQ(Read("song.wav"), "new");
+}
+
+// Kept: an existing file is never replaced, not even by one that appears
+// between the choice of the name and the rename; the next name is taken.
+TEST_F(OutputFileTest, AKeptNameStaysAndTheFileTakesTheNext) {
+  std::ofstream(dir_ + "song.wav") << "earlier";
+  std::vector<std::string> asked;
+  const OnNameTaken next{[&](const std::string& taken) {
+    asked.push_back(fs::path(taken).filename().string());
+    return dir_ + "song-" + std::to_string(asked.size() + 1) + ".wav";
+  }};
+  std::string error;
+  std::optional<OutputFile> out = OutputFile::Create(dir_ + "song.wav", &error, next);
+  ASSERT_TRUE(out) << error;
+  ASSERT_TRUE(out->WriteAll("new", 3, &error) && out->Commit(&error)) << error;
+  EXPECT_EQ(out->path(), dir_ + "song-2.wav");
+  EXPECT_EQ(Read("song.wav"), "earlier");
+  EXPECT_EQ(Read("song-2.wav"), "new");
+  EXPECT_EQ(asked, std::vector<std::string>{"song.wav"});
+
+  // A name taken after it was chosen: the disk says so at the rename.
+  RecordingDisk disk;
+  disk.taken_once = true;
+  asked.clear();
+  out = OutputFile::Create(dir_ + "free.wav", &error, next, disk);
+  ASSERT_TRUE(out) << error;
+  ASSERT_TRUE(out->WriteAll("third", 5, &error) && out->Commit(&error)) << error;
+  EXPECT_EQ(disk.steps, (std::vector<std::string>{"sync data", "rename, keeping, free.wav",
+                                                  "rename, keeping, song-2.wav", "rename, keeping, song-3.wav",
+                                                  "sync folder " + dir_}));
+  EXPECT_EQ(Read("song-2.wav"), "new");
+  EXPECT_EQ(Read("song-3.wav"), "third");
+  EXPECT_EQ(Others({"song.wav", "song-2.wav", "song-3.wav"}), 0);
 }
 
 }  // namespace

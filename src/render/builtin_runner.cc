@@ -154,7 +154,7 @@ bool BuiltinRunner::RunSound(const SoundRun& run, int64_t* clipped, int64_t* fra
     if (!Resample(clip, run.rate, &resampled, error)) return false;
     clip = std::move(resampled);
   }
-  if (!work_dir_.WriteClip(run.output, clip, clipped, error)) return false;
+  if (!work_dir_.WriteClip(run.output, clip, clipped, error, run.on_taken)) return false;
   *frames = clip.frames();
   return true;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "audio/reverb.h"
+#include "platform/output_file.h"
 
 namespace tamboro {
 
@@ -63,6 +64,7 @@ struct SoundRun {
   int rate = 0;      // 0: as the inputs have
   std::string output;
   std::vector<SoundEffect> effects;
+  OnNameTaken on_taken = {};  // an output on disk: replaced, or kept and the next name taken
 };
 
 using Operation = std::variant<CopyFile, DeleteFile, SoundRun>;

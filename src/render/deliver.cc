@@ -11,7 +11,8 @@
 #include "platform/clock.h"
 #include "render/command_runner.h"
 #include "render/format_menu.h"
-#include "render/output_name.h"
+#include "platform/paths.h"
+#include "render/output_names.h"
 #include "render/status.h"
 #include "render/working_files.h"
 #include "settings/output_format.h"
@@ -23,11 +24,12 @@ namespace {
 // The mix converted to the output's type, as the sound tool's line says;
 // on failure the reason.
 bool Convert(const OutputFormat& format, const std::string& mix, const std::string& output,
-             CommandRunner& runner, int64_t* clipped, std::string* reason) {
+             const OnNameTaken& on_taken, CommandRunner& runner, int64_t* clipped, std::string* reason) {
   const std::string gap(format.conversion_gap);
   SoundRun run;
   run.inputs.push_back({mix, std::nullopt});
   run.output = output;
+  run.on_taken = on_taken;
   const CommandResult result =
       runner.Run({"sox " + Quoted(mix) + gap + Quoted(output), std::move(run)});
   if (result.ok) {
@@ -40,12 +42,36 @@ bool Convert(const OutputFormat& format, const std::string& mix, const std::stri
   return false;
 }
 
+// The mixes earlier runs kept in the program folder, now that this run's
+// output is made: each said in the log when it cannot go. A mix this run or
+// its batch kept is never one of them.
+void RemoveKeptMixes(const std::string& program_dir, OutputClaims& claims, std::ostream& log) {
+  if (program_dir.empty()) return;
+  std::vector<std::string> names;
+  std::string error;
+  if (!NamesInFolder(program_dir, &names, &error)) {
+    log << "The kept mixes in " << program_dir << " could not be looked for: " << error << "\n";
+    return;
+  }
+  for (const std::string& name : names) {
+    const std::string path = program_dir + name;
+    if (!IsKeptMixName(name) || !claims.TakeIfFree(path)) continue;
+    if (!RemoveFile(path, &error)) log << "The kept mix " << path << " could not be removed: " << error << "\n";
+  }
+}
+
 }  // namespace
 
 DeliveryResult DeliverOutput(DeliveryRequest& request, RenderEnv& env,
                              const BeforeClosing& before_closing) {
   DeliveryResult result;
-  if (request.exact_output.empty()) request.output_base += OutputSuffix(env.clock.Now());
+  OutputClaims own_claims;
+  OutputClaims& claims = request.claims != nullptr ? *request.claims : own_claims;
+  const OutputPlace place{request.output_base, request.output_folder, request.exact_output};
+  // Named for the minute the mix was done, before any answer to the menu;
+  // a name given whole has no minute in it.
+  const std::time_t named_at = place.file.empty() ? env.clock.Now() : 0;
+  request.output_base = MixName(place, named_at, "");
   env.screen.ClearScreen();
   int format = request.output_format;
   // A quiet run asks nothing: it takes the menu's default.
@@ -63,21 +89,23 @@ DeliveryResult DeliverOutput(DeliveryRequest& request, RenderEnv& env,
   const OutputFormat* row = FindOutputFormat(format);
   bool delivered = false;
   std::string reason;
-  // The output's name: given whole, or the base with its suffix (added
-  // above) and the format's extension.
-  const auto name_output = [&] {
-    request.output_base = request.exact_output.empty() ? request.output_base + std::string(row->extension)
-                                                       : request.exact_output;
+  // The output's name, and how its file takes it: claimed, so no other
+  // output of the run or its batch has it.
+  OnNameTaken on_taken;
+  const auto name_output = [&](bool claim) {
+    const std::string wanted = MixName(place, named_at, row->extension);
+    request.output_base = claim ? claims.Claim(wanted, request.no_clobber) : wanted;
+    if (claim) on_taken = NameRule(claims, wanted, request.no_clobber, &request.output_base);
   };
   if (row == nullptr) {
     reason = "unknown output format " + std::to_string(format);
   } else if (!mix_made) {
-    name_output();
+    name_output(false);
     reason = "the mix " + mix + " was not made";
   } else if (row->route == OutputRoute::kMp3Encoder) {
-    name_output();
+    name_output(true);
     env.screen.Flush();  // the encoder prints on its own
-    Mp3Result encoded = env.encoder.Encode(mix, request.output_base, request.stereo);
+    Mp3Result encoded = env.encoder.Encode(mix, request.output_base, request.stereo, on_taken);
     delivered = encoded.code == 0;
     if (delivered) {
       result.files.push_back({request.output_base, encoded.clipped});
@@ -86,9 +114,9 @@ DeliveryResult DeliverOutput(DeliveryRequest& request, RenderEnv& env,
       reason = encoded.reason.empty() ? "the MP3 encoder failed" : encoded.reason;
     }
   } else {
-    name_output();
+    name_output(true);
     int64_t clipped = 0;
-    delivered = Convert(*row, mix, request.output_base, env.runner, &clipped, &reason);
+    delivered = Convert(*row, mix, request.output_base, on_taken, env.runner, &clipped, &reason);
     if (delivered) result.files.push_back({request.output_base, clipped});
   }
 
@@ -96,15 +124,18 @@ DeliveryResult DeliverOutput(DeliveryRequest& request, RenderEnv& env,
     const CommandResult removed = env.runner.Run(DeleteCommand(mix));
     // Only the run's own memory is at stake; the output is whole.
     if (!removed.ok) env.log << "The mix " << mix << " could not be removed: " << removed.error << "\n";
+    RemoveKeptMixes(request.program_dir, claims, env.log);
   } else if (mix_made) {
-    // The mix is the run's work: keep it where the user can find it.
+    // The mix is the run's work: keep it where the user can find it, in a
+    // batch under a name no other pattern's kept mix has.
+    const std::string kept = claims.Claim(KeptMixName(request.program_dir), /*keep_existing=*/false);
     std::string error;
     int64_t clipped = 0;
-    if (env.work_dir.Persist(mix, &clipped, &error)) {
-      reason += "; the mix is kept as " + mix;
-      result.files.push_back({mix, clipped});
+    if (env.work_dir.Persist(mix, kept, &clipped, &error)) {
+      reason += "; the mix is kept as " + kept;
+      result.files.push_back({kept, clipped});
     } else {
-      reason += "; the mix could not be kept as " + mix + (error.empty() ? "" : ": " + error);
+      reason += "; the mix could not be kept as " + kept + (error.empty() ? "" : ": " + error);
     }
   }
 

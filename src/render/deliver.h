@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "render/output_claims.h"
 #include "render/render_env.h"
 
 namespace tamboro {
@@ -16,11 +17,14 @@ namespace tamboro {
 struct DeliveryRequest {
   std::string program_dir;   // ends in '/'
   bool mix_made = false;     // the mixdown made the mix
-  std::string output_base;   // input path without its extension; grows by suffix and extension
+  std::string output_base;   // input path without its extension; ends as the output's name
   int output_format = 0;     // as Settings::output_format; any other number: unknown
   uint8_t stereo = 0;
   std::time_t start_time = 0;
+  std::string output_folder;  // when set, where the output goes (ends in '/')
   std::string exact_output;  // when set, the output's whole name, used as given
+  bool no_clobber = false;   // an existing file keeps its name; the output takes the next
+  OutputClaims* claims = nullptr;  // names given already; null: none
 };
 
 // A file delivery wrote to disk, and how many of its samples did not fit 16
@@ -43,7 +47,9 @@ struct [[nodiscard]] DeliveryResult {
 // lines (the stems): it may add files and warnings of its own.
 using BeforeClosing = std::function<void(DeliveryResult& result)>;
 
-// request.output_base ends as the output's full name.
+// request.output_base ends as the output's full name, as written. A mix
+// kept by an earlier run in the program folder goes once the output is
+// made.
 DeliveryResult DeliverOutput(DeliveryRequest& request, RenderEnv& env,
                              const BeforeClosing& before_closing = {});
 

@@ -14,7 +14,7 @@
 #include "console/console_writer.h"
 #include "console/screen.h"
 #include "output/mp3_encoder.h"
-#include "render/output_name.h"
+#include "render/output_names.h"
 #include "platform/clock.h"
 #include "support/captured_text.h"
 #include "support/command_text.h"
@@ -38,13 +38,13 @@ class ListedWorkDir : public WorkDir {
     *error = "not readable here";
     return nullptr;
   }
-  bool Persist(const std::string& path, int64_t*, std::string* error) override {
-    persisted.push_back(path);
+  bool Persist(const std::string& path, const std::string& to, int64_t*, std::string* error) override {
+    persisted.push_back(path == to ? path : path + " -> " + to);
     if (!persist_error.empty()) *error = persist_error;
     return persist_error.empty();
   }
   bool ReadClip(const std::string&, Clip*, std::string* error) override { return No(error); }
-  bool WriteClip(const std::string&, const Clip&, int64_t*, std::string* error) override {
+  bool WriteClip(const std::string&, const Clip&, int64_t*, std::string* error, const OnNameTaken&) override {
     return No(error);
   }
   bool Copy(const std::string&, const std::string&, std::string* error) override { return No(error); }
@@ -73,7 +73,8 @@ class SteppingClock : public Clock {
 
 class FakeEncoder : public Mp3Encoder {
  public:
-  Mp3Result Encode(const std::string& wav, const std::string& mp3, uint8_t stereo) override {
+  Mp3Result Encode(const std::string& wav, const std::string& mp3, uint8_t stereo,
+                   const OnNameTaken&) override {
     calls.push_back(wav + " -> " + mp3 + " stereo " + std::to_string(stereo));
     return result;
   }
@@ -366,7 +367,7 @@ TEST(DeliverFormatsTest, TheEngineWritesEveryConversionFormat) {
   for (const OutputFormat& format : OutputFormats()) {
     if (format.route != OutputRoute::kConversion) continue;
     const std::string path = dir.path() + "out" + std::string(format.extension);
-    EXPECT_TRUE(disk.WriteClip(path, mix, nullptr, &error)) << format.word << ": " << error;
+    EXPECT_TRUE(disk.WriteClip(path, mix, nullptr, &error, {})) << format.word << ": " << error;
     Clip back;
     EXPECT_TRUE(disk.ReadClip(path, &back, &error)) << format.word << ": " << error;
     EXPECT_EQ(back.frames(), mix.frames()) << format.word;

@@ -31,15 +31,15 @@ RenderOutcome RenderPattern(RenderJob& job, RenderEnv& env) {
   outcome.mixed = MixDownAndCleanUp(job, env);
   if (outcome.mixed) outcome.scale_db = SetMixLevel(job, env);
 
+  OutputClaims own_claims;
+  OutputClaims& claims = job.options.claims != nullptr ? *job.options.claims : own_claims;
   DeliveryRequest request;
   request.program_dir = job.program_dir;
   request.output_base = job.output_base;
-  if (!job.options.output_folder.empty()) {
-    const size_t slash = job.output_base.rfind('/');
-    request.output_base = job.options.output_folder +
-                          (slash == std::string::npos ? job.output_base : job.output_base.substr(slash + 1));
-  }
+  request.output_folder = job.options.output_folder;
   request.exact_output = job.options.output_file;
+  request.no_clobber = job.options.no_clobber;
+  request.claims = &claims;
   request.output_format = job.settings.output_format;
   request.stereo = job.settings.stereo;
   request.start_time = job.header.start_time;
@@ -48,7 +48,7 @@ RenderOutcome RenderPattern(RenderJob& job, RenderEnv& env) {
   const auto make_stems = [&](DeliveryResult& result) {
     if (!job.options.stems || !outcome.mixed) return;
     if (result.delivered) {
-      stems = DeliverStems(job, env, result.output, result.format, outcome.scale_db);
+      stems = DeliverStems(job, env, result.output, result.format, outcome.scale_db, claims);
       return;
     }
     Warn(env, "The stems were not made: the mix was not delivered");

@@ -10,6 +10,7 @@
 
 #include "pattern/pattern.h"
 #include "render/deliver.h"
+#include "render/output_claims.h"
 #include "render/render_env.h"
 #include "settings/settings.h"
 
@@ -22,6 +23,8 @@ struct RenderOptions {
   std::string output_file;    // when set, the output's whole name
   bool normalize = false;     // scale the mix so its peak lands at -1 dBFS
   std::optional<double> gain_db;  // or scale it by this much
+  bool no_clobber = false;    // -n: an existing file keeps its name; the output takes the next
+  OutputClaims* claims = nullptr;  // the names the run (or its batch) has given; null: none yet
 };
 
 // A loaded pattern and the run's settings, as the renderer takes them.

@@ -28,11 +28,12 @@ class ListedFiles : public WorkDir {
   std::unique_ptr<ByteReader> OpenRead(const std::string& path, std::string* error) const override {
     return Refuse(path, error), nullptr;
   }
-  bool Persist(const std::string&, int64_t*, std::string*) override { return true; }
+  bool Persist(const std::string&, const std::string&, int64_t*, std::string*) override { return true; }
   bool ReadClip(const std::string& path, Clip*, std::string* error) override {
     return Refuse(path, error);
   }
-  bool WriteClip(const std::string& path, const Clip&, int64_t*, std::string* error) override {
+  bool WriteClip(const std::string& path, const Clip&, int64_t*, std::string* error,
+                 const OnNameTaken&) override {
     return Refuse(path, error);
   }
   bool Copy(const std::string&, const std::string& to, std::string* error) override {
@@ -55,7 +56,7 @@ class FixedClock : public Clock {
 
 class NoEncoder : public Mp3Encoder {
  public:
-  Mp3Result Encode(const std::string&, const std::string&, uint8_t) override {
+  Mp3Result Encode(const std::string&, const std::string&, uint8_t, const OnNameTaken&) override {
     return Mp3Result::Failure("no encoder in this test");
   }
 };

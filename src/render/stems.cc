@@ -9,10 +9,10 @@
 #include "console/screen.h"
 #include "output/mp3_encoder.h"
 #include "pattern/drums.h"
-#include "pattern/sample_title.h"
 #include "pattern/steering.h"
 #include "render/command_runner.h"
 #include "render/mixdown.h"
+#include "render/output_names.h"
 #include "render/render_pattern.h"
 #include "render/status.h"
 #include "settings/output_format.h"
@@ -29,26 +29,19 @@ void Remove(RenderEnv& env, const std::string& path) {
 
 // The track at the mix volume, and at the mix's level when --normalize or
 // --gain scaled it, into `to`, as one step.
+// `to` a file on disk: replaced, or kept as on_taken says.
 CommandResult ScaleInto(RenderEnv& env, const std::string& track, const std::string& to,
-                        std::optional<double> scale_db) {
-  if (!scale_db) return env.runner.Run(VolumeCommand(track, to, kMixVolume, ".60"));  // as the mixdown writes it
-  return env.runner.Run(VolumeCommand(track, to, kMixVolume * std::pow(10.0, *scale_db / 20)));
+                        std::optional<double> scale_db, const OnNameTaken& on_taken = {}) {
+  Command command = !scale_db ? VolumeCommand(track, to, kMixVolume, ".60")  // as the mixdown writes it
+                              : VolumeCommand(track, to, kMixVolume * std::pow(10.0, *scale_db / 20));
+  std::get<SoundRun>(command.operation).on_taken = on_taken;
+  return env.runner.Run(command);
 }
 
 }  // namespace
 
-std::string StemName(const std::string& output, int drum, const std::string& sample,
-                     std::string_view extension) {
-  std::string base = output;
-  if (base.size() > extension.size() && base.ends_with(extension)) base.resize(base.size() - extension.size());
-  char number[8];
-  std::snprintf(number, sizeof number, "%02d", drum);
-  const std::string title = SampleTitle(sample);
-  return base + "_drum" + number + "_" + (title.empty() ? "drum" : title) + std::string(extension);
-}
-
 StemsMade DeliverStems(const RenderJob& job, RenderEnv& env, const std::string& output, int format,
-                       std::optional<double> scale_db) {
+                       std::optional<double> scale_db, OutputClaims& claims) {
   StemsMade made;
   const std::string& dir = job.program_dir;
   const OutputFormat* row = FindOutputFormat(format);
@@ -64,7 +57,9 @@ StemsMade DeliverStems(const RenderJob& job, RenderEnv& env, const std::string& 
       continue;
     }
     const std::string& sample = job.body.samples[SampleSlot(job.header.new_layout, drum, false)];
-    const std::string name = StemName(output, drum, sample, row->extension);
+    const std::string wanted = StemName(output, drum, sample, row->extension);
+    std::string name = claims.Claim(wanted, job.options.no_clobber);
+    const OnNameTaken on_taken = NameRule(claims, wanted, job.options.no_clobber, &name);
     std::string failure;
     int64_t clipped = 0;
     if (row->route == OutputRoute::kMp3Encoder) {
@@ -74,13 +69,13 @@ StemsMade DeliverStems(const RenderJob& job, RenderEnv& env, const std::string& 
         failure = scaled.error;
       } else {
         env.screen.Flush();  // the encoder prints on its own
-        const Mp3Result encoded = env.encoder.Encode(wav, name, job.settings.stereo);
+        const Mp3Result encoded = env.encoder.Encode(wav, name, job.settings.stereo, on_taken);
         if (encoded.code != 0) failure = encoded.reason.empty() ? "the MP3 encoder failed" : encoded.reason;
         clipped = encoded.clipped;
         Remove(env, wav);
       }
     } else {
-      const CommandResult written = ScaleInto(env, track, name, scale_db);
+      const CommandResult written = ScaleInto(env, track, name, scale_db, on_taken);
       if (!written.ok) failure = written.error;
       clipped = written.clipped;
     }

@@ -9,20 +9,15 @@
 
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "render/deliver.h"
+#include "render/output_claims.h"
 
 namespace tamboro {
 
 struct RenderJob;
 struct RenderEnv;
-
-// The stem's name: the output without its extension, "_drum" and the drum's
-// two digits, "_" and the sample's name without folder and extension.
-std::string StemName(const std::string& output, int drum, const std::string& sample,
-                     std::string_view extension);
 
 struct [[nodiscard]] StemsMade {
   std::vector<WrittenFile> files;  // for the closing lines
@@ -30,12 +25,13 @@ struct [[nodiscard]] StemsMade {
 };
 
 // Writes the stems of the drums whose track WAVs the mixdown kept, then
-// removes those working files. Each stem is written whole or not at all;
-// each failure is a warning. scale_db: the level the mix was scaled by, if
-// any.
+// removes those working files. Each stem is named by StemName
+// (render/output_names.h), claimed in `claims`, and written whole or not at
+// all; each failure is a warning. scale_db: the level the mix was scaled
+// by, if any.
 StemsMade DeliverStems(const RenderJob& job, RenderEnv& env,
                                       const std::string& output, int format,
-                                      std::optional<double> scale_db);
+                                      std::optional<double> scale_db, OutputClaims& claims);
 
 // After the closing lines: the stems made, one a line.
 void WriteStemLines(const std::vector<WrittenFile>& stems, RenderEnv& env);

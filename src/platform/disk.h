@@ -1,0 +1,34 @@
+#pragma once
+// The steps that make a finished file durable under its name: its data on
+// disk, the rename into place, then its folder on disk. An interface so
+// tests can swap it and see the order of the steps.
+
+#include <string>
+
+namespace tamboro {
+
+enum class Placed { kDone, kNameTaken, kFailed };
+
+class Disk {
+ public:
+  virtual ~Disk() = default;
+  // Puts the open file's data on disk. False with the reason.
+  virtual bool SyncData(int fd, std::string* error) = 0;
+  // Renames `from` to `to`; with replace false an existing `to` is left as
+  // it is and kNameTaken returned. On kFailed, *error says why.
+  virtual Placed RenameIntoPlace(const std::string& from, const std::string& to, bool replace,
+                                 std::string* error) = 0;
+  // Puts the folder's entries (a rename into it) on disk.
+  virtual bool SyncFolder(const std::string& folder, std::string* error) = 0;
+};
+
+// The local file system through POSIX calls.
+class PosixDisk final : public Disk {
+ public:
+  bool SyncData(int fd, std::string* error) override;
+  Placed RenameIntoPlace(const std::string& from, const std::string& to, bool replace,
+                         std::string* error) override;
+  bool SyncFolder(const std::string& folder, std::string* error) override;
+};
+
+}  // namespace tamboro

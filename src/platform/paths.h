@@ -1,0 +1,32 @@
+#pragma once
+// What is at a path, and the few changes to a folder the run makes outside
+// its output files: each path used exactly as given.
+//
+//   if (KindOfPath("out/") != PathKind::kFolder) ...;
+//   if (!CanWriteInFolder("out/", &error)) ...;
+
+#include <string>
+#include <vector>
+
+namespace tamboro {
+
+enum class PathKind { kNothing, kFolder, kFile, kOther };
+
+// What the path names, links followed; kNothing also when it cannot be told.
+PathKind KindOfPath(const std::string& path);
+
+// True when a file could be made in the folder ("" is the working folder);
+// false with the system's reason.
+bool CanWriteInFolder(const std::string& folder, std::string* error);
+
+// True when anything, a dangling link too, holds the name.
+bool NameIsTaken(const std::string& path);
+
+// Removes the file; an absent file is no error. False with the reason.
+bool RemoveFile(const std::string& path, std::string* error);
+
+// The names in the folder ("" is the working folder), without "." and "..".
+// A missing folder holds none; false with the reason for any other failure.
+bool NamesInFolder(const std::string& folder, std::vector<std::string>* names, std::string* error);
+
+}  // namespace tamboro
