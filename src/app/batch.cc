@@ -19,7 +19,7 @@
 namespace tamboro {
 namespace {
 
-// What a quiet run said: its errors and closing lines.
+// What a quiet run said: its closing lines, or its errors.
 class KeptConsole : public ConsoleWriter {
  public:
   void Write(std::string_view text) override { text_.append(text); }
@@ -44,33 +44,27 @@ std::string BaseName(const std::string& path) {
   return name;
 }
 
-// The line after the failed output's name, or the last thing said.
-std::string ReasonIn(const std::string& said) {
-  const std::string failed = "\nFailed to create\n";
-  const size_t at = said.find(failed);
-  if (at != std::string::npos) {
-    const size_t name_end = said.find('\n', at + failed.size());
-    if (name_end != std::string::npos) {
-      const size_t end = said.find('\n', name_end + 1);
-      return said.substr(name_end + 1, end == std::string::npos ? std::string::npos : end - name_end - 1);
-    }
-  }
-  size_t end = said.find_last_not_of("\n ");
+// The last error said, one a line.
+std::string LastError(const std::string& errors) {
+  const size_t end = errors.find_last_not_of('\n');
   if (end == std::string::npos) return "it stopped without a word";
-  const size_t start = said.rfind('\n', end);
-  return said.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1) + 1);
+  const size_t start = errors.rfind('\n', end);
+  return errors.substr(start == std::string::npos ? 0 : start + 1,
+                       end + 1 - (start == std::string::npos ? 0 : start + 1));
 }
 
 BatchResult Convert(const std::string& pattern, const std::string& log_name, const BatchEnv& env) {
   BatchResult result;
   result.pattern = pattern;
   const auto start = std::chrono::steady_clock::now();
+  // The batch's own lines say how each went; its errors stay with it.
   KeptConsole console;
-  Screen screen = Screen::Quiet(console);
+  KeptConsole errors;
+  Screen screen = Screen::Quiet(console, errors, "");
   SystemClock clock;
   std::istringstream no_input;
   RunEnv run{screen,      no_input, clock, env.program_dir,
-             RealRenderer(env.program_dir, screen, clock, no_input, /*quiet=*/true),
+             RealRenderer(env.program_dir, screen, clock, no_input),
              env.program_name, env.render_options, env.output_folder, env.midi};
   run.log_name = log_name;
   std::string stopped;
@@ -78,7 +72,7 @@ BatchResult Convert(const std::string& pattern, const std::string& log_name, con
   const std::optional<RenderOutcome> outcome = Run({pattern}, run);
   result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   result.made = outcome && outcome->delivered;
-  result.output = result.made ? outcome->output : !stopped.empty() ? stopped : ReasonIn(console.text());
+  result.output = result.made ? outcome->output : !stopped.empty() ? stopped : LastError(errors.text());
   result.warnings = outcome ? outcome->warnings.size() : 0;
   return result;
 }

@@ -34,7 +34,7 @@ constexpr size_t kMostArguments = 3;
 void StopOnLoadProblem(const std::string& problem, std::ostream& log, RunEnv& env) {
   if (env.stop_reason != nullptr) *env.stop_reason = problem;
   env.screen.ClearStatusArea();
-  env.screen.WriteAlways(problem + "\n");
+  env.screen.Error(problem + "\n");
   log << problem << '\n';
   WaitForEnter(env.screen, env.input);
 }
@@ -164,7 +164,7 @@ std::optional<RenderOutcome> Run(const std::vector<std::string>& args, RunEnv& e
   if (!log.is_open()) {
     screen.ClearStatusArea();
     if (env.stop_reason != nullptr) *env.stop_reason = "Error opening log file";
-    screen.WriteAlways("Error opening log file");
+    screen.Error("Error opening log file");
     WaitForEnter(screen, env.input);
     return std::nullopt;
   }
@@ -182,7 +182,7 @@ std::optional<RenderOutcome> Run(const std::vector<std::string>& args, RunEnv& e
   if (header.status == LoadStatus::kCannotOpen) {
     screen.ClearStatusArea();
     if (env.stop_reason != nullptr) *env.stop_reason = "Error opening KTB file";
-    screen.WriteAlways("Error opening KTB file");
+    screen.Error("Error opening KTB file");
     WaitForEnter(screen, env.input);
     return std::nullopt;
   }
@@ -199,7 +199,7 @@ std::optional<RenderOutcome> Run(const std::vector<std::string>& args, RunEnv& e
     const bool on_console = extension == ExtensionCheck::kRejectedOnConsole;
     if (on_console) {
       screen.ClearStatusArea();
-      screen.WriteAlways(std::string("\n") + kNotKtb);
+      screen.Error(std::string("\n") + kNotKtb);
     }
     log << '\n' << kNotKtb;
     log.close();

@@ -107,16 +107,18 @@ int RunMain(int argc, char** argv) {
   CatchInterrupts();
   if (IsBatch(parsed.rest)) return RunBatchMain(parsed, program, home->dir);
   StdoutWriter console;
+  StderrWriter errors;
   // The full-screen display needs its 80 x 24; a smaller terminal gets the
   // plain lines.
   const TerminalSize size = SizeOfTerminal(1);
   const bool full_screen =
       IsTerminal(1) && size.columns >= Screen::kColumns && size.rows >= Screen::kRows;
   // A look at a pattern prints its description and nothing else.
-  Screen screen = options.quiet || options.info ? Screen::Quiet(console) : Screen(console, full_screen);
+  Screen screen = options.quiet || options.info ? Screen::Quiet(console, errors, program + ": ")
+                                                 : Screen(console, full_screen);
   SystemClock clock;
   const std::string& program_dir = home->dir;
-  const RenderFunction render = RealRenderer(program_dir, screen, clock, std::cin, options.quiet);
+  const RenderFunction render = RealRenderer(program_dir, screen, clock, std::cin);
   RenderOptions render_options;
   render_options.stems = options.stems;
   render_options.normalize = options.normalize;
@@ -141,6 +143,7 @@ int RunMain(int argc, char** argv) {
     screen.RestoreTerminal();
     EndBySignal(signal);
   }
+  screen.Close();
   return kExitStatus;
 }
 

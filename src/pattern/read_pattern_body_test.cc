@@ -59,7 +59,8 @@ TEST(ReadPatternBodyTest, OldLayoutLogEchoesNamesThenListsThemAndTheHits) {
             "Drum 3: 1 hits\n7\n"
             "Drum 4: 0 hits\n"
             "Drum 5: 0 hits\n");
-  EXPECT_EQ(got.console, Repeat("\nDrum Stream Empty\n", 3));
+  // Said for each empty drum; plain lines show a repeat once.
+  EXPECT_EQ(got.console, "\nDrum Stream Empty\n");
   const PatternBody& body = got.result.body;
   EXPECT_EQ(body.hits[0], (std::vector<uint32_t>{100, 50}));
   EXPECT_EQ(body.hits[2], (std::vector<uint32_t>{7}));
@@ -153,7 +154,7 @@ TEST(ReadPatternBodyTest, NewLayoutLogListsRecordsOnOffBytesAndHits) {
                 "Drum 2: 2 hits\n1500\n250\n" +
                 "Drum 3: 0 hits\nDrum 4: 0 hits\nDrum 5: 0 hits\nDrum 6: 0 hits\nDrum 7: 0 hits\n"
                 "Drum 8: 0 hits\nDrum 9: 0 hits\nDrum 10: 0 hits\n");
-  EXPECT_EQ(got.console, Repeat("\nDrum Stream Empty\n", 8));
+  EXPECT_EQ(got.console, "\nDrum Stream Empty\n");
   const PatternBody& body = got.result.body;
   EXPECT_EQ(body.samples[0], "Samples\\kick.wav");
   EXPECT_EQ(body.samples[2], "S");
@@ -168,7 +169,7 @@ TEST(ReadPatternBodyTest, NewLayoutLogListsRecordsOnOffBytesAndHits) {
 TEST(ReadPatternBodyTest, FileWithoutHitsHasEveryDrumEmpty) {
   Loaded got = Load(KtbBuilder::NewLayout(), kNew);
   ASSERT_EQ(got.result.status, LoadStatus::kOk);
-  EXPECT_EQ(got.console, Repeat("\nDrum Stream Empty\n", 10));
+  EXPECT_EQ(got.console, "\nDrum Stream Empty\n");
   for (int d = 0; d < 10; ++d) EXPECT_TRUE(got.result.body.hits[d].empty());
   EXPECT_EQ(got.result.body.drum_empty, (std::array<uint8_t, 10>{1, 1, 1, 1, 1, 1, 1, 1, 1, 1}));
   EXPECT_EQ(got.result.body.max_hit_time, 0u);

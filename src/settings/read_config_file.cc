@@ -186,7 +186,7 @@ bool ReadConfigFile(const std::string& path, bool new_layout, bool has_drum_type
   if (std::filesystem::is_regular_file(path, ec)) file.open(path, std::ios::binary);
   if (!file.is_open()) {
     screen.ClearStatusArea();
-    screen.WriteAlways(kConfigOpenError);
+    screen.Error(kConfigOpenError);
     return false;
   }
   screen.ClearStatusArea();

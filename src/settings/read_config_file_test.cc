@@ -100,7 +100,7 @@ TEST(ReadConfigTextTest, ReadingRules) {
        "\nFormat User Select\n" + Bal(0, "-0.25") + BadBal(1, "\t0.5") + BadBal(2, "\n") + Bal(3, "0.5") +
            Bal(4, "-0.125") + Bal(5, "-0.125") + BadBal(6, "1.5") + BadBal(7, "-2") + Bal(8, "0.5.5") +
            Bal(9, "-1") + "Reverse Enabled\nReverb Disabled\n",
-       kPs3Message + kTooMany + kTooMany},
+       kPs3Message + kTooMany},  // said twice; plain lines show a repeat once
       {"file ends after stereo", "k=1\nf=1\ns=1\nReverse", true, false,
        "kit=1 format=1 stereo=1 reverse=0 reverb=0 channels=1,3,2,0,4,0,0,0,0,0, pans=" + kStartPans,
        "\nFormat MP3\n" + Reused(0, "0.0"), ""},
