@@ -85,6 +85,20 @@ TEST(BatchE2eTest, EachStopIsNamedByItsReason) {
   EXPECT_EQ(run.out.find("Press Enter"), std::string::npos) << run.out;
 }
 
+// A conversion's errors are the batch's to show: in its lines and table,
+// not on standard error.
+TEST(BatchE2eTest, ARunThatStopsInTheRenderIsNamedByItsError) {
+  ProgramFolder folder(ProgramFolder::Contents{.template_file = false});
+  folder.WriteFile("tamboro.cfg", WavConfig());
+  const std::string a = folder.WriteFile("a.ktb", KtbBuilder::NewLayout().Hits(0, {0}).Build());
+  const std::string b = folder.WriteFile("b.ktb", KtbBuilder::NewLayout().Hits(0, {0}).Build());
+  const ProgramRun run = folder.Run({"-j", "1", a, b});
+  const std::string reason = "Cannot make the audio: the template " + folder.dir() + "5.dat is missing";
+  EXPECT_NE(run.out.find("[1/2] " + a + ": failed: " + reason + " (1 warning(s)) in "), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("FAILED: " + reason + "\n"), std::string::npos) << run.out;
+  EXPECT_EQ(run.err, "");
+}
+
 TEST(BatchE2eTest, TwoArgumentsThatAreNotBothPatternsKeepTheirOldMeaning) {
   ProgramFolder folder;
   folder.WriteFile("tamboro.cfg", WavConfig());

@@ -89,7 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"IntWhileMixingDownToFlac", SIGINT, "4", ".flac", "Mixing down tracks"},
                       Case{"TermWhileMixingDownToOgg", SIGTERM, "5", ".ogg", "Mixing down tracks"},
                       Case{"IntWhileEncodingMp3", SIGINT, "1", ".mp3", "lame_enc Engine"},
-                      Case{"TermWhileEncodingMp3", SIGTERM, "1", ".mp3", "Done: "}),
+                      // Plain lines show no progress: the encoder's last line before it starts.
+                      Case{"TermWhileEncodingMp3", SIGTERM, "1", ".mp3", "lame_enc homepage at "}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Ctrl-C in a real terminal (tmux): the shell gets its prompt back on a line

@@ -134,7 +134,7 @@ TEST(NamesE2eTest, AKeptMixGoesWithTheNextRunThatDelivers) {
   Kit kit;
   const std::string pattern = kit.Pattern("song.ktb");
   const ProgramRun failed = kit.folder.Run({"-q", pattern, "7"});
-  EXPECT_NE(failed.out.find("the mix is kept as " + kit.folder.Path("final.wav")), std::string::npos) << failed.out;
+  EXPECT_NE(failed.err.find("the mix is kept as " + kit.folder.Path("final.wav")), std::string::npos) << failed.err;
   EXPECT_TRUE(IsAudio(kit.folder.Path("final.wav")));
   kit.folder.WriteFile("final-3.wav", "kept by an earlier batch");
   kit.folder.WriteFile("final-x.wav", "not a kept mix");

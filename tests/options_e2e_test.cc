@@ -52,11 +52,12 @@ TEST(OptionsE2eTest, AQuietRunShowsOnlyErrorsAndTheClosingLinesAndNeverWaits) {
   EXPECT_EQ(run.out.find("Constructing"), std::string::npos) << run.out;
   EXPECT_EQ(run.out.find("lame_enc"), std::string::npos) << run.out;
   EXPECT_EQ(run.out.rfind("\nCreated\n" + folder.dir() + "song_", 0), 0u) << run.out;
-  EXPECT_TRUE(run.out.ends_with(".mp3\n..hopefully")) << run.out;
+  EXPECT_TRUE(run.out.ends_with(".mp3\n..hopefully\n")) << run.out;
 
-  // A run that stops says why, and only that.
+  // A run that stops says why, and only that, on standard error.
   const ProgramRun stop = folder.Run({"-q", folder.Path("missing.ktb")}, "", 5);
-  EXPECT_EQ(stop.out, "Error opening KTB file: " + folder.Path("missing.ktb") + ": No such file or directory");
+  EXPECT_EQ(stop.out, "");
+  EXPECT_EQ(stop.err, "tamboro: Error opening KTB file: " + folder.Path("missing.ktb") + ": No such file or directory\n");
 }
 
 TEST(OptionsE2eTest, OutputToAFolderOrUnderAGivenName) {

@@ -132,7 +132,7 @@ TEST_P(DeliveryE2eTest, WavAiffAndMp3HoldTheMixWithItsHits) {
     const std::string output = Output(folder, "song", extension);
     ASSERT_NE(output, "") << run.out << run.err;
     const std::string closing = "\nCreated\n" + folder.Path(output) + "\n..hopefully";
-    EXPECT_EQ(Tail(run.out, closing.size()), closing) << extension;
+    EXPECT_EQ(Tail(run.out, closing.size() + 1), closing + "\n") << extension;
     const std::string log = folder.Log();
     EXPECT_NE(log.find(closing + "\nFinished on "), std::string::npos) << log;
     EXPECT_TRUE(std::regex_search(log, std::regex("\n\nOperations took [0-9.e+]+ seconds$"))) << log;
@@ -182,7 +182,7 @@ TEST_P(DeliveryE2eTest, FlacHoldsTheWavSamplesOggTheHits) {
     const std::string output = Output(folder, "song", extension);
     ASSERT_NE(output, "") << run.out << run.err;
     const std::string closing = "\nCreated\n" + folder.Path(output) + "\n..hopefully";
-    EXPECT_EQ(Tail(run.out, closing.size()), closing) << extension;
+    EXPECT_EQ(Tail(run.out, closing.size() + 1), closing + "\n") << extension;
     EXPECT_FALSE(folder.Exists("final.wav")) << extension;
     if (extension == ".wav") {
       made[extension] = testing::ReadPcm16(folder.Path(output));
@@ -291,7 +291,7 @@ TEST(DeliveryE2ePathTest, OutputLandsWhereTheClosingLinesSay) {
              {"2", ".wav"}, {"3", ".aiff"}, {"1", ".mp3"}}) {
       const ProgramRun run = folder.Run({pattern, format});
       ASSERT_EQ(run.exit_code, 0);
-      const std::regex closing("\nCreated\n([^\n]*)\n\\.\\.hopefully$");
+      const std::regex closing("\nCreated\n([^\n]*)\n\\.\\.hopefully\n$");
       std::smatch m;
       ASSERT_TRUE(std::regex_search(run.out, m, closing)) << extension << "\n" << Tail(run.out, 400)
                                                            << "\n" << folder.Log();
@@ -393,7 +393,7 @@ TEST(DeliveryE2eFailureTest, EachFailureIsReportedAndTheMixKept) {
     // The closing lines, then the summary when the run went on after a
     // problem (here: a pattern without hits).
     const std::regex closing("\nFailed to create\n(" + folder.dir() + c.stem +
-                             "_[^\n]*)\n([^\n]*)(\n\nWarnings \\(all of them are in ktblog.txt\\):\n.*\n)?$");
+                             "_[^\n]*)\n([^\n]*)\n(\nWarnings \\(all of them are in ktblog.txt\\):\n.*\n)?$");
     std::smatch m;
     ASSERT_TRUE(std::regex_search(run.out, m, closing)) << c.name << "\n" << Tail(run.out, 400);
     const std::string name = m[1];
@@ -419,7 +419,7 @@ TEST(DeliveryE2eFailureTest, EachFailureIsReportedAndTheMixKept) {
       EXPECT_EQ(Onsets(mix).size(), kHitsMs.size()) << c.name;
     }
     if (std::string(c.extension) == ".mp3") {
-      EXPECT_EQ(run.err, "Error creating file " + name) << c.name;
+      EXPECT_EQ(run.err, "Error creating file " + name + "\n") << c.name;
     }
   }
 }

@@ -129,7 +129,7 @@ TEST_F(RequestE2eTest, ArgumentsAfterThePatternThatCannotBeMeantStopAtTheUsage) 
   }
   // A negative number is a format, as it has always been (and an unknown one).
   const ProgramRun negative = folder_.Run({"-q", pattern_, "-1"});
-  EXPECT_NE(negative.out.find("unknown output format -1"), std::string::npos) << negative.out;
+  EXPECT_NE(negative.err.find("unknown output format -1"), std::string::npos) << negative.err;
 }
 
 TEST_F(RequestE2eTest, TwoAnswersToOneQuestionAreAMistake) {

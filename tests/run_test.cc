@@ -142,30 +142,30 @@ std::vector<StopCase> StopCases() {
          folder.WriteFile("ktblog.txt", "the last run's log");
          return std::vector<std::string>{};
        },
-       kUsage, "the last run's log", {"ktblog.txt"}},
+       kUsage + "\n", "the last run's log", {"ktblog.txt"}},
       {"LogCannotBeOpened", {},
        [](const ProgramFolder& folder) {
          folder.WriteFile("ktblog.txt/keep", "");  // a folder where the log should be
          return std::vector<std::string>{folder.WriteFile("song.ktb", OldPattern())};
        },
-       kBanner + "Error opening log file: cannot put the log at <home>ktblog.txt: Is a directory", std::nullopt,
+       kBanner + "Error opening log file: cannot put the log at <home>ktblog.txt: Is a directory\n", std::nullopt,
        {"ktblog.txt/keep", "song.ktb"}},
       {"MissingPattern", {},
        [](const ProgramFolder& folder) { return std::vector<std::string>{folder.Path("song.ktb")}; },
-       kBanner + "Error opening KTB file: <pattern>: No such file or directory", "", {"ktblog.txt"}},
+       kBanner + "Error opening KTB file: <pattern>: No such file or directory\n", "", {"ktblog.txt"}},
       {"FolderGivenAsPattern", {},
        [](const ProgramFolder& folder) {
          folder.WriteFile("song.ktb/inside", "");
          return std::vector<std::string>{folder.Path("song.ktb")};
        },
-       kBanner + "Error opening KTB file: <pattern>: a folder, not a regular file", "", {"ktblog.txt", "song.ktb/inside"}},
+       kBanner + "Error opening KTB file: <pattern>: a folder, not a regular file\n", "", {"ktblog.txt", "song.ktb/inside"}},
       {"NotEndingInKtb", {}, pattern_as("song.tb"),
-       kBanner + "\nNot a .KTB FILE\n" + kUsage, "HEADER(song.tb)\nNot a .KTB FILE",
+       kBanner + "\nNot a .KTB FILE\n" + kUsage + "\n", "HEADER(song.tb)\nNot a .KTB FILE",
        {"ktblog.txt", "song.tb"}},
       {"KtbWithoutDot", {}, pattern_as("songktb"), kBanner + kUsage + "\nNot a .KTB FILE\n",
        "HEADER(songktb)\nNot a .KTB FILE", {"ktblog.txt", "songktb"}},
       {"MissingConfig", WithoutConfig(), pattern_as("song.ktb"),
-       kBanner + kConfigMissing + "\n" + kUsage, "HEADER(song.ktb)\n" + kConfigMissing + "\n",
+       kBanner + kConfigMissing + "\n" + kUsage + "\n", "HEADER(song.ktb)\n" + kConfigMissing + "\n",
        {"ktblog.txt", "song.ktb"}},
       {"DrumTypeFive", {}, pattern_as("song.ktb", {"1", "5"}), kBanner + kChecking + kUsage + "\n" + kBadDrumType,
        "HEADER(song.ktb)" + ConfigLog() + "\nINVALID ARGUMENT\n\n" + kBadDrumType, {"ktblog.txt", "song.ktb"}},
@@ -237,7 +237,7 @@ TEST(RunTest, LogThatCannotBeWrittenForPermissions) {
   ASSERT_TRUE(folder.RunUnprivileged(&error)) << error;
   const ProgramRun run = folder.Run({folder.WriteFile("song.ktb", OldPattern())});
   EXPECT_EQ(run.exit_code, 1);
-  EXPECT_EQ(run.out, kBanner + "Error opening log file: " + folder.Path("ktblog.txt") + ": Permission denied");
+  EXPECT_EQ(run.out, kBanner + "Error opening log file: " + folder.Path("ktblog.txt") + ": Permission denied\n");
   EXPECT_EQ(folder.Log(), "old");
 }
 
@@ -277,8 +277,8 @@ void ExpectConverted(const ProgramFolder& folder, const ProgramRun& run, const s
   ASSERT_NE(output, "") << run.out;
   EXPECT_GE(WavFrames(folder.Path(output)), static_cast<sf_count_t>(last_hit_ms) * 441 / 10);
   const std::string closing = "\nCreated\n" + folder.Path(output) + "\n..hopefully";
-  ASSERT_GE(run.out.size(), closing.size());
-  EXPECT_EQ(run.out.substr(run.out.size() - closing.size()), closing);
+  ASSERT_GE(run.out.size(), closing.size() + 1);
+  EXPECT_EQ(run.out.substr(run.out.size() - closing.size() - 1), closing + "\n");
   EXPECT_NE(log.find(closing + "\nFinished on "), std::string::npos) << log;
   EXPECT_TRUE(std::regex_search(log, std::regex("\nOperations took [0-9.e+]+ seconds$"))) << log;
   EXPECT_EQ(folder.Files(), ProgramFilesAnd({"Samples/kick.wav", "ktblog.txt", output, "song.ktb"}));
@@ -298,7 +298,8 @@ TEST(RunTest, ConvertsAnOldLayoutPattern) {
   body += "Drum 1: 3 hits\n0\n250\n1500\n";
   for (int drum = 2; drum <= 5; ++drum) body += "Drum " + std::to_string(drum) + ": 0 hits\n";
   std::string console = kBanner + kChecking + kMap360;
-  for (int drum = 2; drum <= 5; ++drum) console += "\nDrum Stream Empty\n";
+  // Said for each empty drum, over the last: once in plain lines.
+  console += "\nDrum Stream Empty\n";
   console += "Beginning Construction of Audio File\n";
   ExpectConverted(folder, run, HeaderLog(pattern) + ConfigLog() + body, console, 1500);
 }
@@ -323,8 +324,8 @@ TEST(RunTest, ConvertsANewLayoutPatternWithTheFormatArgument) {
   for (int slot = 0; slot < 20; ++slot) body += slot == 18 ? "\n1" : "\n0";
   for (int drum = 1; drum <= 9; ++drum) body += "Drum " + std::to_string(drum) + ": 0 hits\n";
   body += "Drum 10: 2 hits\n100\n2000\n";
-  std::string console = kBanner + kChecking;
-  for (int drum = 1; drum <= 9; ++drum) console += "\nDrum Stream Empty\n";
+  // Said for each of the nine empty drums, over the last: once in plain lines.
+  std::string console = kBanner + kChecking + "\nDrum Stream Empty\n";
   console += "Beginning Construction of Audio File\n";
   ExpectConverted(folder, run, HeaderLog(pattern, "KTB02") + "Kits: 1\n" + ConfigLog() + body, console, 2000);
 }

@@ -117,7 +117,7 @@ TEST(StemsE2eTest, Mp3StemsDecode) {
   const ProgramRun run = folder.Run({"--stems", pattern, "1"});
   ASSERT_EQ(run.exit_code, 0);
   std::smatch m;
-  ASSERT_TRUE(std::regex_search(run.out, m, std::regex("\n\nStems:\n([^\n]*)\n([^\n]*)\n([^\n]*)$"))) << run.out;
+  ASSERT_TRUE(std::regex_search(run.out, m, std::regex("\n\nStems:\n([^\n]*)\n([^\n]*)\n([^\n]*)\n$"))) << run.out;
   for (int i = 1; i <= 3; ++i) {
     const std::string stem = m[i];
     EXPECT_TRUE(stem.ends_with(".mp3")) << stem;

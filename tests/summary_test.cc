@@ -186,17 +186,20 @@ TEST(SummaryTest, AnAllSilentRunSaysSoAfterTheClosingLines) {
   const std::string tail = run.out.substr(created);
   EXPECT_NE(tail.find("..hopefully\n\nWarnings (all of them are in ktblog.txt):\n"
                       "- Every drum is silent: none of the pattern's 3 hits could be placed\n"
-                      "- Drum 1: sample \"Samples\\gone.wav\" cannot be read"),
+                      "- No sample was found in the home folder " + folder.dir() + ": "),
             std::string::npos)
+      << tail;
+  EXPECT_NE(tail.find("\n- Drum 1: sample \"Samples\\gone.wav\" cannot be read"), std::string::npos)
       << tail;
   EXPECT_NE(tail.find("- Drum 2: sample \"Samples\\also gone.wav\" cannot be read"), std::string::npos)
       << tail;
-  for (size_t at = tail.find("\n- "); at != std::string::npos; at = tail.find("\n- ", at + 1)) {
-    EXPECT_LE(tail.find('\n', at + 1) - at - 1, 79u) << tail.substr(at);
-  }
   const std::string log = folder.Log();
   EXPECT_NE(log.find("\n\nWarnings:\n- Every drum is silent"), std::string::npos) << log;
-  // The log has each line whole; the screen one row a line.
+  // Plain lines have no rows to fit: each warning as whole as in the log.
+  for (size_t at = tail.find("\n- "); at != std::string::npos; at = tail.find("\n- ", at + 1)) {
+    const std::string line = tail.substr(at, tail.find('\n', at + 1) - at + 1);
+    EXPECT_NE(log.find(line), std::string::npos) << line;
+  }
   EXPECT_NE(log.find("\n- Drum 2: sample \"Samples\\also gone.wav\" cannot be read (tried " + folder.dir() +
                      "Samples/also gone.wav): "),
             std::string::npos)
@@ -239,9 +242,9 @@ TEST(SummaryTest, TheDisplayFitsTheTerminal) {
     ASSERT_TRUE(tmux.started());
     const std::string screen = tmux.WaitFor("RUN-ENDED", 10000, /*join=*/true);
     ASSERT_NE(screen.find("RUN-ENDED"), std::string::npos) << screen;
-    // Plain lines scroll on, so the statuses are still there; the full
-    // screen clears them before the closing lines.
-    const bool plain = screen.find("Cleaning up\n") != std::string::npos;
+    // Plain lines keep the warning whole (wrapped, and joined again by
+    // -J); the full screen cuts it to its row.
+    const bool plain = screen.find("; its hits are left out\n") != std::string::npos;
     EXPECT_EQ(plain, columns < 80) << screen;
     if (columns >= 80) {
       // -J joins wrapped lines: a line longer than the width wrapped.

@@ -35,10 +35,10 @@ BatchResult Convert(const std::string& pattern, const std::string& log_name, con
   result.pattern = pattern;
   const auto start = std::chrono::steady_clock::now();
   DiscardedConsole console;
-  Screen screen = Screen::Quiet(console);
+  Screen screen = Screen::Quiet(console, console, "");
   SystemClock clock;
   std::istringstream no_input;
-  RunEnv env{screen, no_input, clock, RealRenderer(request.home_dir, screen, clock, no_input, /*quiet=*/true),
+  RunEnv env{screen, no_input, clock, RealRenderer(request.home_dir, screen, clock, no_input),
              log_name};
   env.claims = &claims;  // no two patterns' outputs take one name
   const RunResult run = Run(request, {pattern}, env);

@@ -45,7 +45,11 @@ bool ExportMidi(const PatternHeader& header, const PatternBody& body, const Midi
   } else {
     line = "\n\nThe MIDI file " + path + " was not made: " + error + "\n";
   }
-  screen.WriteAlways(line);
+  if (made) {
+    screen.WriteAlways(line);
+  } else {
+    screen.Error(line);
+  }
   screen.Flush();
   log << line;
   log.flush();

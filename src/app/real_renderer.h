@@ -12,8 +12,10 @@ namespace tamboro {
 class Clock;
 class Screen;
 
-// `quiet` keeps the MP3 encoder's progress off standard output.
+// The MP3 encoder's messages follow the screen: all of them on the full
+// screen, no progress records in plain lines, none when quiet (a failure
+// reaches the screen's errors through the closing lines).
 RenderFunction RealRenderer(const std::string& program_dir, Screen& screen, Clock& clock,
-                            std::istream& input, bool quiet);
+                            std::istream& input);
 
 }  // namespace tamboro

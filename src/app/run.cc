@@ -44,7 +44,7 @@ RunResult Stopped(std::string reason, bool at_usage = false) {
 // log, then the wait for Enter.
 RunResult StopOnLoadProblem(const std::string& problem, std::ostream& log, RunEnv& env) {
   env.screen.ClearStatusArea();
-  env.screen.WriteAlways(problem + "\n");
+  env.screen.Error(problem + "\n");
   log << problem << '\n';
   WaitForEnter(env.screen, env.input);
   return Stopped(problem);
@@ -163,7 +163,11 @@ void MakeCompanions(const Request& request, const RenderJob& job, const std::str
   if (!picture.empty()) {
     std::string path, line;
     const bool drawn = DrawPlot(job.header, job.body, picture, job.options, &path, &line);
-    env.screen.WriteAlways(line);
+    if (drawn) {
+      env.screen.WriteAlways(line);
+    } else {
+      env.screen.Error(line);
+    }
     log << line;
     if (drawn) {
       outcome.files.push_back({path, 0});
@@ -210,7 +214,7 @@ RunResult Run(const Request& request, const std::vector<std::string>& args, RunE
     if (!state.program_dir.empty()) log_file = LogFile::Create(state.program_dir + env.log_name, &error);
     if (!log_file) {
       screen.ClearStatusArea();
-      screen.WriteAlways("Error opening log file: " + error);
+      screen.Error("Error opening log file: " + error);
       WaitForEnter(screen, env.input);
       return Stopped("Error opening log file: " + error);
     }
@@ -226,7 +230,7 @@ RunResult Run(const Request& request, const std::vector<std::string>& args, RunE
     ~LogEnd() {
       if (PendingInterrupt() != 0 && !finished) log << "\nInterrupted\n";
       if (file && !file->complete()) {
-        screen.WriteAlways("\nThe log " + file->path() + " is incomplete: " + file->failure() + "\n");
+        screen.Error("\nThe log " + file->path() + " is incomplete: " + file->failure() + "\n");
         screen.Flush();
       }
     }
@@ -237,7 +241,7 @@ RunResult Run(const Request& request, const std::vector<std::string>& args, RunE
   if (header.problem && header.problem->kind == KtbProblemKind::kCannotOpen) {
     const std::string problem = KtbProblemText(*header.problem);
     screen.ClearStatusArea();
-    screen.WriteAlways(problem);
+    screen.Error(problem);
     WaitForEnter(screen, env.input);
     return Stopped(problem);
   }
@@ -252,7 +256,7 @@ RunResult Run(const Request& request, const std::vector<std::string>& args, RunE
     const bool on_console = extension == ExtensionCheck::kRejectedOnConsole;
     if (on_console) {
       screen.ClearStatusArea();
-      screen.WriteAlways(std::string("\n") + kNotKtb);
+      screen.Error(std::string("\n") + kNotKtb);
     }
     log << '\n' << kNotKtb;
     ShowUsage(screen, env.input, request.program_name, {kNotKtb, on_console});
@@ -264,7 +268,7 @@ RunResult Run(const Request& request, const std::vector<std::string>& args, RunE
   if (config.problem) {
     const std::string problem = ConfigProblemText(*config.problem);
     screen.ClearStatusArea();
-    screen.WriteAlways(problem);
+    screen.Error(problem);
     return StopAtUsage({problem, /*on_console=*/true}, request, log, env);
   }
   if (const std::string problem = MisplacedArgument(state.args); !problem.empty()) {

@@ -136,6 +136,7 @@ int RunMain(int argc, char** argv) {
   CatchInterrupts();
   if (request->several() && request->action != Action::kDescribe) return RunBatchMain(*request);
   StdoutWriter console;
+  StderrWriter errors;
   // The full-screen display needs its 80 x 24; a smaller terminal gets the
   // plain lines.
   const TerminalSize size = SizeOfTerminal(1);
@@ -143,9 +144,9 @@ int RunMain(int argc, char** argv) {
       IsTerminal(1) && size.columns >= Screen::kColumns && size.rows >= Screen::kRows;
   // A look at a pattern prints its description and nothing else.
   const bool describe = request->action == Action::kDescribe;
-  Screen screen = options.quiet || describe ? Screen::Quiet(console) : Screen(console, full_screen);
+  Screen screen = options.quiet || describe ? Screen::Quiet(console, errors, program + ": ") : Screen(console, full_screen);
   SystemClock clock;
-  RunEnv env{screen, std::cin, clock, RealRenderer(home->dir, screen, clock, std::cin, options.quiet)};
+  RunEnv env{screen, std::cin, clock, RealRenderer(home->dir, screen, clock, std::cin)};
   int status = 1;
   bool made = false;  // every output in place: a signal after that changes nothing
   try {
@@ -171,6 +172,7 @@ int RunMain(int argc, char** argv) {
     screen.RestoreTerminal();
     EndBySignal(signal);
   }
+  screen.Close();
   return status;
 }
 

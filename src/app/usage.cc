@@ -60,7 +60,7 @@ void ShowUsage(Screen& screen, std::istream& input, const std::string& program, 
       screen.WriteStatusLine(reason.text);
       screen.MoveTo(static_cast<int>(std::string_view(kPrompt).size()) + 1, kPromptRow);
     } else if (!reason.on_console) {
-      screen.WriteAlways("\n" + reason.text + "\n");
+      screen.Error("\n" + reason.text + "\n");
     }
   }
   WaitForEnter(screen, input);

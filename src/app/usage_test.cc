@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "console/screen.h"
+#include "support/captured_text.h"
 #include "support/screen_model.h"
 
 namespace tamboro {
@@ -93,24 +94,27 @@ TEST(UsageTest, TerminalShowsTheReasonUnderTheUsage) {
   }
 }
 
-// Plain lines (and a quiet run's): the reason follows the usage, unless it
-// is the line right above it already.
+// Plain lines: the reason follows the usage, unless it is the line right
+// above it already. A quiet run gives it to its errors instead.
 TEST(UsageTest, PlainConsoleAddsTheReasonOnce) {
   const std::string reason = "Not a .KTB FILE";
   struct Case {
     bool quiet;
     bool on_console;
     std::string expected;
+    std::string errors;
   };
-  for (const Case& c : {Case{false, true, "\n" + reason + "\n" + kUsage},
-                        Case{false, false, kUsage + ("\n" + reason + "\n")},
-                        Case{true, false, kUsage + ("\n" + reason + "\n")}}) {
+  for (const Case& c : {Case{false, true, "\n" + reason + "\n" + kUsage, ""},
+                        Case{false, false, kUsage + ("\n" + reason + "\n"), ""},
+                        Case{true, false, kUsage, "tamboro: " + reason + "\n"}}) {
     ScreenModel model;
-    Screen screen = c.quiet ? Screen::Quiet(model) : Screen(model, false);
-    if (c.on_console) screen.WriteAlways("\n" + reason);
+    testing::CollectingConsole errors;
+    Screen screen = c.quiet ? Screen::Quiet(model, errors, "tamboro: ") : Screen(model, false);
+    if (c.on_console) screen.Error("\n" + reason);
     std::istringstream input;
     ShowUsage(screen, input, "tamboro", {reason, c.on_console});
     EXPECT_EQ(model.raw(), c.expected) << c.quiet << c.on_console;
+    EXPECT_EQ(errors.text(), c.errors) << c.quiet << c.on_console;
   }
 }
 

@@ -10,4 +10,10 @@ void StdoutWriter::Write(std::string_view text) { std::cout.write(text.data(), t
 
 void StdoutWriter::Flush() { std::cout.flush(); }
 
+// Through std::cerr too, so it keeps its order with what else the program
+// writes there.
+void StderrWriter::Write(std::string_view text) { std::cerr.write(text.data(), text.size()); }
+
+void StderrWriter::Flush() { std::cerr.flush(); }
+
 }  // namespace tamboro

@@ -19,4 +19,11 @@ class StdoutWriter : public ConsoleWriter {
   void Flush() override;
 };
 
+// Standard error: a quiet run's errors.
+class StderrWriter : public ConsoleWriter {
+ public:
+  void Write(std::string_view text) override;
+  void Flush() override;
+};
+
 }  // namespace tamboro

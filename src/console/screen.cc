@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
+
 #include "console/version.h"
 
 namespace tamboro {
@@ -39,6 +41,13 @@ void Screen::MoveTo(int column, int row) {
 
 void Screen::Write(std::string_view text) {
   if (text.empty() || quiet_) return;
+  if (!terminal_) {
+    // A terminal shows a status message drawn again over itself once; so
+    // do plain lines ("Cleaning up" for every file removed).
+    const bool status = std::exchange(status_next_, false);
+    if (status && text == last_status_) return;
+    last_status_ = status ? std::string(text) : std::string();
+  }
   out_.Write(text);
   at_line_start_ = text.back() == '\n';
 }
@@ -54,17 +63,61 @@ void Screen::WriteAlways(std::string_view text) {
   if (quiet_ && !at_line_start_ && text.front() != '\n') out_.Write("\n");
   out_.Write(text);
   at_line_start_ = text.back() == '\n';
+  status_next_ = false;
+  last_status_.clear();
+}
+
+void Screen::Error(std::string_view text, std::string_view one_line) {
+  if (!quiet_) return WriteAlways(text);
+  WriteErrorLine(one_line.empty() ? text : one_line);
+}
+
+void Screen::StatusError(std::string_view text) {
+  if (!quiet_) return WriteStatusLine(text);
+  WriteErrorLine(text);
+}
+
+void Screen::WriteErrorLine(std::string_view text) {
+  const size_t first = text.find_first_not_of("\r\n");
+  if (first == std::string_view::npos || errors_ == nullptr) return;
+  text = text.substr(first, text.find_last_not_of("\r\n") + 1 - first);
+  // One line each, whatever the display would have made of it.
+  std::string line = error_prefix_;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\n' && text[i] != '\r') {
+      line += text[i];
+    } else if (text[i - 1] != '\n' && text[i - 1] != '\r') {
+      line += "; ";
+    }
+  }
+  errors_->Write(line + "\n");
+  errors_->Flush();
 }
 
 void Screen::Flush() { out_.Flush(); }
 
+void Screen::Close() {
+  if (!terminal_ && !at_line_start_) {
+    out_.Write("\n");
+    at_line_start_ = true;
+  }
+  out_.Flush();
+}
+
 void Screen::StartLine() {
-  if (!at_line_start_) Write("\n");
+  if (at_line_start_) return;
+  out_.Write("\n");
+  at_line_start_ = true;
 }
 
 void Screen::ClearScreen() {
   if (quiet_) return;
-  if (!terminal_) return StartLine();
+  if (!terminal_) {
+    // A new page: what it shows is no repeat of the last.
+    status_next_ = false;
+    last_status_.clear();
+    return StartLine();
+  }
   // Erasing the display blanks it as 299 rows of blanks written from the top
   // would, without scrolling the user's terminal history away.
   out_.Write("\x1b[H\x1b[2J");
@@ -73,7 +126,11 @@ void Screen::ClearScreen() {
 
 void Screen::ClearStatusArea() {
   if (quiet_) return;
-  if (!terminal_) return StartLine();
+  if (!terminal_) {
+    StartLine();
+    status_next_ = true;
+    return;
+  }
   for (int row = kStatusRow; row <= kLastRow; ++row) {
     MoveTo(1, row);
     out_.Write("\x1b[2K");

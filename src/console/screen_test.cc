@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "support/captured_text.h"
 #include "support/screen_model.h"
 
 namespace tamboro {
@@ -149,6 +150,99 @@ TEST(PlainScreenTest, WritesPlainLinesInOrderWithoutSequencesOrCells) {
             "\nDrum Stream Empty\n"
             "Error opening KTB file\n"
             "TAMBORO v.97a\n");
+}
+
+// A terminal shows a status message drawn again over itself once; plain
+// lines write it once too. The same text after any other is written again.
+TEST(PlainScreenTest, AStatusMessageDrawnAgainIsWrittenOnce) {
+  for (bool terminal : {false, true}) {
+    ScreenModel model;
+    Screen screen(model, terminal);
+    const auto status = [&](std::string_view text) {
+      screen.ClearStatusArea();
+      screen.WriteStatusLine(text);
+    };
+    for (int i = 0; i < 3; ++i) status("Cleaning up");
+    for (int i = 0; i < 2; ++i) {
+      screen.ClearStatusArea();
+      screen.Write("\nDrum Stream Empty\n");
+    }
+    status("Constructing Drum 5");
+    screen.ShowBeatCell(5, 0, false);
+    status("Constructing Drum 5");
+    for (int i = 0; i < 2; ++i) {  // a message in two parts
+      screen.ClearStatusArea();
+      screen.Write("Map");
+      screen.Write(" for 360Kit\n");
+    }
+    status("Mixing down tracks");
+    screen.WriteAlways("\nsaid in between\n");
+    status("Mixing down tracks");
+    if (terminal) {
+      const std::string& raw = model.raw();
+      size_t shown = 0;
+      for (size_t at = raw.find("Cleaning up"); at != std::string::npos;
+           at = raw.find("Cleaning up", at + 1)) {
+        ++shown;
+      }
+      EXPECT_EQ(shown, 3u) << "the full screen draws each";
+      continue;
+    }
+    EXPECT_EQ(model.raw(),
+              "Cleaning up\n"
+              "\nDrum Stream Empty\n"
+              "Constructing Drum 5\n"
+              "Map for 360Kit\n"
+              "Map for 360Kit\n"
+              "Mixing down tracks\n"
+              "\nsaid in between\n"
+              "Mixing down tracks\n");
+  }
+}
+
+// Errors show where they always did; at the end, plain lines end the last
+// one, and the full screen stays as it is.
+TEST(PlainScreenTest, ErrorsShowInPlaceAndCloseEndsTheLastLine) {
+  for (bool terminal : {false, true}) {
+    ScreenModel model;
+    Screen screen(model, terminal);
+    screen.ClearStatusArea();
+    screen.StatusError(std::string(100, 'w'));
+    screen.Error("Error opening KTB file");
+    screen.Close();
+    const std::string& raw = model.raw();
+    if (terminal) {
+      EXPECT_NE(raw.find(std::string(78, 'w') + "\u2026\n"), std::string::npos) << "cut as a status line";
+      EXPECT_TRUE(raw.ends_with("\nError opening KTB file")) << raw;
+    } else {
+      EXPECT_EQ(raw, std::string(100, 'w') + "\nError opening KTB file\n");
+    }
+  }
+}
+
+// Quiet: each error one line on the error writer, after the prefix; the
+// closing lines on the console, their last line ended at the close.
+TEST(QuietScreenTest, EachErrorIsOneLineOfItsOwn) {
+  testing::CollectingConsole out;
+  testing::CollectingConsole errors;
+  Screen screen = Screen::Quiet(out, errors, "tamboro: ");
+  screen.ClearStatusArea();
+  screen.WriteStatusLine("Cleaning up");
+  screen.StatusError("Drum 1: its track could not be made");
+  screen.Error("Error opening KTB file");
+  screen.Error("\nNot a .KTB FILE");
+  screen.Error("\nFailed to create\nsong.wav\nno room", "Failed to create song.wav: no room");
+  screen.Error("\n\nfirst\n\nsecond\n");
+  screen.Error("\n");
+  screen.WriteAlways("\nCreated\nsong.wav\n..hopefully");
+  screen.Close();
+  EXPECT_EQ(errors.text(),
+            "tamboro: Drum 1: its track could not be made\n"
+            "tamboro: Error opening KTB file\n"
+            "tamboro: Not a .KTB FILE\n"
+            "tamboro: Failed to create song.wav: no room\n"
+            "tamboro: first; second\n");
+  EXPECT_EQ(out.text(), "\nCreated\nsong.wav\n..hopefully\n");
 }
 
 }  // namespace

@@ -32,6 +32,17 @@ int Fail(Mp3Report* report, std::string reason) {
 
 std::string CodeText(BE_ERR code) { return "(code " + std::to_string(code) + ")"; }
 
+// A failure's message on its stream, without a line end as the front end
+// writes it, or with one in plain lines.
+void Say(const Mp3Messages& messages, std::FILE* stream, const std::string& text) {
+  if (stream == nullptr) return;
+  std::fputs(text.c_str(), stream);
+  if (messages.plain) std::fputc('\n', stream);
+}
+
+// The "(%lu)" of the front end's messages.
+std::string Number(BE_ERR code) { return "(" + std::to_string(static_cast<unsigned long>(code)) + ")"; }
+
 }  // namespace
 
 int EncodeMp3(BladeEnc* layer, const std::string& load_error, const WorkDir& work_dir,
@@ -46,30 +57,34 @@ int EncodeMp3(BladeEnc* layer, const std::string& load_error, const WorkDir& wor
   HBE_STREAM stream = 0;
 
   if (layer == nullptr) {
-    std::fprintf(messages.err, "Error loading lame_enc.DLL");
+    Say(messages, messages.err, "Error loading lame_enc.DLL");
     return Fail(report, "the MP3 encoder library could not be loaded" +
                              (load_error.empty() ? std::string() : " (" + load_error + ")"));
   }
   BladeEnc& be = *layer;
   if (!std::all_of(std::begin(kRequired), std::end(kRequired),
                    [&](BeOperation operation) { return be.Offers(operation); })) {
-    std::fprintf(messages.out, "Unable to get LAME interfaces");
+    Say(messages, messages.out, "Unable to get LAME interfaces");
     return Fail(report, "the MP3 encoder library lacks operations it must offer");
   }
 
   be.beVersion(&version);
   version.zHomepage[sizeof version.zHomepage - 1] = '\0';  // never print past the record
-  std::fprintf(messages.out, "lame_enc.dll version %u.%02u (%u/%u/%u)\n",
-               unsigned{version.byDLLMajorVersion}, unsigned{version.byDLLMinorVersion},
-               unsigned{version.byDay}, unsigned{version.byMonth}, unsigned{version.wYear});
-  std::fprintf(messages.out, "lame_enc Engine %u.%02u\n", unsigned{version.byMajorVersion},
-               unsigned{version.byMinorVersion});
-  std::fprintf(messages.out, "lame_enc homepage at %s\n\n", version.zHomepage);
+  if (messages.out != nullptr) {
+    std::fprintf(messages.out, "lame_enc.dll version %u.%02u (%u/%u/%u)\n",
+                 unsigned{version.byDLLMajorVersion}, unsigned{version.byDLLMinorVersion},
+                 unsigned{version.byDay}, unsigned{version.byMonth}, unsigned{version.wYear});
+    std::fprintf(messages.out, "lame_enc Engine %u.%02u\n", unsigned{version.byMajorVersion},
+                 unsigned{version.byMinorVersion});
+    std::fprintf(messages.out, "lame_enc homepage at %s\n\n", version.zHomepage);
+    // Into a pipe nothing else may follow for a long while.
+    std::fflush(messages.out);
+  }
 
   std::string open_error;
   std::unique_ptr<ByteReader> input = work_dir.OpenRead(wav_path, &open_error);
   if (input == nullptr) {
-    std::fprintf(messages.err, "Error opening %s", wav_path.c_str());
+    Say(messages, messages.err, "Error opening " + wav_path);
     return Fail(report, "cannot read " + wav_path +
                              (open_error.empty() ? std::string() : ": " + open_error));
   }
@@ -78,7 +93,7 @@ int EncodeMp3(BladeEnc* layer, const std::string& load_error, const WorkDir& wor
   std::string create_error;
   std::optional<OutputFile> output = OutputFile::Create(mp3_path, &create_error, on_taken);
   if (!output) {
-    std::fprintf(messages.err, "Error creating file %s", mp3_path.c_str());
+    Say(messages, messages.err, "Error creating file " + mp3_path);
     return Fail(report, create_error);
   }
 
@@ -103,7 +118,7 @@ int EncodeMp3(BladeEnc* layer, const std::string& load_error, const WorkDir& wor
 
   BE_ERR code = be.beInitStream(&config, &samples_per_chunk, &buffer_size, &stream);
   if (code != BE_ERR_SUCCESSFUL) {
-    std::fprintf(messages.err, "Error opening encoding stream (%lu)", static_cast<unsigned long>(code));
+    Say(messages, messages.err, "Error opening encoding stream " + Number(code));
     return Fail(report, "the MP3 encoder refused its settings " + CodeText(code));
   }
 
@@ -114,7 +129,7 @@ int EncodeMp3(BladeEnc* layer, const std::string& load_error, const WorkDir& wor
     samples.resize(samples_per_chunk);
   } catch (const std::bad_alloc&) {
     be.beCloseStream(stream);
-    std::fprintf(messages.out, "Out of memory");
+    Say(messages, messages.out, "Out of memory");
     return Fail(report, "out of memory for the MP3 encoder's buffers");
   }
 
@@ -126,7 +141,7 @@ int EncodeMp3(BladeEnc* layer, const std::string& load_error, const WorkDir& wor
   std::string write_reason;
   auto write_error = [&]() {
     be.beCloseStream(stream);  // the write failure is the news
-    std::fprintf(messages.err, "Output file write error");
+    Say(messages, messages.err, "Output file write error");
     return Fail(report, write_reason);
   };
 
@@ -140,20 +155,22 @@ int EncodeMp3(BladeEnc* layer, const std::string& load_error, const WorkDir& wor
     if (code == BE_ERR_SUCCESSFUL && produced > mp3_buffer.size()) code = BE_ERR_BUFFER_TOO_SMALL;
     if (code != BE_ERR_SUCCESSFUL) {
       be.beCloseStream(stream);
-      std::fprintf(messages.err, "beEncodeChunk() failed (%lu)", static_cast<unsigned long>(code));
+      Say(messages, messages.err, "beEncodeChunk() failed " + Number(code));
       return Fail(report, "MP3 encoding failed " + CodeText(code));
     }
     if (!output->WriteAll(mp3_buffer.data(), produced, &write_reason)) return write_error();
     bytes_read += 2 * n;
-    std::fprintf(messages.out, "Done: %0.2f%%     \r",
-                 static_cast<double>(bytes_read) * 100 / static_cast<double>(length));
+    if (messages.out != nullptr && !messages.plain) {
+      std::fprintf(messages.out, "Done: %0.2f%%     \r",
+                   static_cast<double>(bytes_read) * 100 / static_cast<double>(length));
+    }
   }
 
   code = be.beDeinitStream(stream, mp3_buffer.data(), &produced);
   if (code == BE_ERR_SUCCESSFUL && produced > mp3_buffer.size()) code = BE_ERR_BUFFER_TOO_SMALL;
   if (code != BE_ERR_SUCCESSFUL) {
     be.beCloseStream(stream);
-    std::fprintf(messages.err, "beExitStream failed (%lu)", static_cast<unsigned long>(code));
+    Say(messages, messages.err, "beExitStream failed " + Number(code));
     return Fail(report, "finishing the MP3 stream failed " + CodeText(code));
   }
   if (!output->WriteAll(mp3_buffer.data(), produced, &write_reason)) return write_error();
@@ -177,7 +194,7 @@ int EncodeMp3(BladeEnc* layer, const std::string& load_error, const WorkDir& wor
   // A full disk often shows only when the last bytes go out.
   std::string commit_error;
   if (!output->Commit(&commit_error)) {
-    std::fprintf(messages.err, "Output file write error");
+    Say(messages, messages.err, "Output file write error");
     return Fail(report, commit_error);
   }
   if (report != nullptr) {

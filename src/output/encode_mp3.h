@@ -14,10 +14,13 @@ class BladeEnc;
 class WorkDir;
 
 // Where the encoder's messages go (formatted printing, as the library's own
-// sample front end does).
+// sample front end does); a null stream shows nothing.
 struct Mp3Messages {
   std::FILE* out = stdout;
   std::FILE* err = stderr;
+  // Plain lines (a pipe, a file): no progress records, which only a
+  // terminal shows as one line that counts up, and each message ends its line.
+  bool plain = false;
 };
 
 struct Mp3Report {

@@ -117,8 +117,11 @@ class EncodeMp3Test : public ::testing::Test {
   void TearDown() override { std::filesystem::remove_all(dir); }
 
   int Encode(uint8_t stereo = 1, Mp3Report* failure = nullptr) {
+    return EncodeWith({out.file(), err.file()}, stereo, failure);
+  }
+  int EncodeWith(const Mp3Messages& messages, uint8_t stereo = 1, Mp3Report* failure = nullptr) {
     return EncodeMp3(loads ? library.get() : nullptr, loads ? "" : "libx.so: missing", work_dir,
-                     "/prog/final.wav", base + ".mp3", stereo, {out.file(), err.file()}, failure);
+                     "/prog/final.wav", base + ".mp3", stereo, messages, failure);
   }
   // Temporary files left in the folder.
   int TempFiles() const {
@@ -325,6 +328,35 @@ TEST_F(EncodeMp3Test, EachFailureWritesItsMessageToItsStream) {
       EXPECT_EQ(library->calls.back(), c.last_call) << c.name;
     }
   }
+}
+
+// Into a pipe or a file the progress records would pile up, and a message
+// without its line end would run into the next.
+TEST_F(EncodeMp3Test, PlainLinesHaveNoProgressAndEndEachMessage) {
+  work_dir.files["/prog/final.wav"] = Wav(4444);
+  ASSERT_EQ(EncodeWith({out.file(), err.file(), /*plain=*/true}), 0) << err.text();
+  EXPECT_EQ(out.text(),
+            "lame_enc.dll version 1.05 (9/12/2024)\n"
+            "lame_enc Engine 3.100\n"
+            "lame_enc homepage at http://example.org\n\n");
+  library->lacking = {BeOperation::kVersion};
+  EXPECT_EQ(EncodeWith({out.file(), err.file(), true}), -1);
+  EXPECT_TRUE(out.text().ends_with("\n\nUnable to get LAME interfaces\n")) << out.text();
+  loads = false;
+  EXPECT_EQ(EncodeWith({out.file(), err.file(), true}), -1);
+  EXPECT_EQ(err.text(), "Error loading lame_enc.DLL\n");
+}
+
+// A quiet run's encoder says nothing; its failure is in the report.
+TEST_F(EncodeMp3Test, WithoutStreamsNothingIsSaidAndTheReasonStays) {
+  work_dir.files["/prog/final.wav"] = Wav(4444);
+  ASSERT_EQ(EncodeWith({nullptr, nullptr, true}), 0);
+  EXPECT_EQ(Output().size(), 2200u + 3);
+  library->init_error = 2;
+  Mp3Report failure;
+  EXPECT_EQ(EncodeWith({nullptr, nullptr, true}, 1, &failure), -1);
+  EXPECT_NE(failure.reason.find("(code 2)"), std::string::npos) << failure.reason;
+  EXPECT_EQ(out.text() + err.text(), "");
 }
 
 TEST_F(EncodeMp3Test, LackingAnyOperationItNeedsIsRefusedBeforeAnyCall) {

@@ -29,8 +29,10 @@ Mp3Result LameMp3Encoder::Encode(const std::string& wav_path, const std::string&
     // Nothing was written under the name: an earlier file stays.
     result.reason = report.reason;
   }
-  std::fflush(messages_.out);
-  std::fflush(messages_.err);
+  // A null stream is not written to; fflush would take it for every stream.
+  for (std::FILE* stream : {messages_.out, messages_.err}) {
+    if (stream != nullptr) std::fflush(stream);
+  }
   return result;
 }
 

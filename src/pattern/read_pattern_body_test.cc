@@ -60,7 +60,8 @@ TEST(ReadPatternBodyTest, OldLayoutLogEchoesNamesThenListsThemAndTheHits) {
             "Drum 3: 1 hits\n7\n"
             "Drum 4: 0 hits\n"
             "Drum 5: 0 hits\n");
-  EXPECT_EQ(got.console, Repeat("\nDrum Stream Empty\n", 3));
+  // Said for each empty drum; plain lines show a repeat once.
+  EXPECT_EQ(got.console, Repeat("\nDrum Stream Empty\n", 3));  // one note a drum; a plain console shows it once
   const PatternBody& body = got.result.body;
   EXPECT_EQ(body.hits[0], (std::vector<uint32_t>{100, 50}));
   EXPECT_EQ(body.hits[2], (std::vector<uint32_t>{7}));

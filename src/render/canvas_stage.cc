@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "audio/work_dir.h"
 #include "pattern/drums.h"
@@ -20,6 +21,12 @@ namespace {
 
 std::string WithReason(const std::string& what, const std::string& reason) {
   return reason.empty() ? what : what + ": " + reason;
+}
+
+// Where the samples belong, shown by the name a pattern gives a sample.
+std::string NoSampleFound(const std::string& dir) {
+  return "No sample was found in the home folder " + dir + ": a pattern's Samples\\kick.wav is " +
+         dir + "Samples/kick.wav";
 }
 
 // Says which drum a sample belongs to, as the user knows it.
@@ -102,6 +109,15 @@ bool PrepareCanvasAndSamples(RenderJob& job, RenderEnv& env, PreparedSamples& sa
     if (HitsOf(body, drum).empty()) SecondariesFlag(body, drum) = 0;
   }
 
+  // Samples looked for, and of those the ones that are there (usable or
+  // not); the ones that cannot be used, said once all were looked for.
+  int sought = 0;
+  int found = 0;
+  struct Unusable {
+    std::string text;
+    bool drum_has_hits;
+  };
+  std::vector<Unusable> unusable;
   for (int slot = 0; slot < SampleCount(job); ++slot) {
     // A secondaries drum's own secondary sample is never played.
     const int drum = DrumOfSlot(job.header.new_layout, slot);
@@ -111,6 +127,7 @@ bool PrepareCanvasAndSamples(RenderJob& job, RenderEnv& env, PreparedSamples& sa
     if (body.sample_present[slot] == 0) continue;
     const std::string& name = body.samples[slot];
     std::string path, problem;
+    ++sought;
     if (SamplePath(dir, name, &path, &problem)) {
       const CommandResult converted = env.runner.Run(ConvertSample(dir, name, path, slot));
       // Only the runner knows how long the converted sample is; without a
@@ -121,17 +138,25 @@ bool PrepareCanvasAndSamples(RenderJob& job, RenderEnv& env, PreparedSamples& sa
         problem = "it holds no sound";
       } else {
         samples.ready[slot] = true;
+        ++found;
         continue;
       }
     }
-    const std::string unreadable =
-        WithReason(SampleOwner(job, slot) + " \"" + name + "\" cannot be read (tried " + path + ")",
-                   problem);
+    if (env.work_dir.Exists(path)) ++found;
+    unusable.push_back(
+        {WithReason(SampleOwner(job, slot) + " \"" + name + "\" cannot be read (tried " + path + ")",
+                    problem),
+         !HitsOf(body, drum).empty()});
+  }
+  // Not one there: the samples lie in some other folder. Each warning
+  // shows a path; this one, first, says where they belong.
+  if (sought > 0 && found == 0) Warn(env, NoSampleFound(dir));
+  for (const Unusable& sample : unusable) {
     // Only a drum with hits loses anything; for the others the log is enough.
-    if (HitsOf(body, drum).empty()) {
-      LogLine(env.log, unreadable + "; the drum has no hits");
+    if (sample.drum_has_hits) {
+      Warn(env, sample.text + "; its hits are left out");
     } else {
-      Warn(env, unreadable + "; its hits are left out");
+      LogLine(env.log, sample.text + "; the drum has no hits");
     }
   }
   return true;

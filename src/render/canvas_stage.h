@@ -22,7 +22,8 @@ int SampleCount(const RenderJob& job);
 
 // Clears the secondaries flags of drums 5 and 10 when they have no hits. A
 // sample that cannot be converted is reported (drum, name, path tried) and
-// left unready. Returns false, after a message, when the template "5.dat"
+// left unready; when not one of the samples is there, a warning says where
+// they belong. Returns false, after a message, when the template "5.dat"
 // is missing or cannot be copied, or the canvas cannot be lengthened: then
 // no audio can be made at all.
 bool PrepareCanvasAndSamples(RenderJob& job, RenderEnv& env, PreparedSamples& samples);

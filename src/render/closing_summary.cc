@@ -11,12 +11,13 @@ namespace tamboro {
 namespace {
 
 // On the screen, the rest is in the log: the closing lines and the summary
-// must fit an 80 x 24 terminal, one row a line.
+// must fit an 80 x 24 terminal, one row a line. Plain lines have no rows to
+// fit and keep each line whole.
 constexpr size_t kScreenLines = 8;
 constexpr size_t kScreenColumns = 79;
 
-std::string OneRow(const std::string& line) {
-  if (line.size() <= kScreenColumns) return line;
+std::string OneRow(const std::string& line, bool terminal) {
+  if (!terminal || line.size() <= kScreenColumns) return line;
   // Cut on a character boundary of UTF-8, and say that it was cut.
   size_t end = kScreenColumns - 3;
   while (end > 0 && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80) --end;
@@ -63,7 +64,9 @@ void WriteClosingSummary(const RenderOutcome& outcome, RenderEnv& env) {
     return;
   }
   std::string screen = "\n\nWarnings (all of them are in ktblog.txt):\n";
-  for (size_t i = 0; i < lines.size() && i < kScreenLines; ++i) screen += OneRow("- " + lines[i]) + "\n";
+  for (size_t i = 0; i < lines.size() && i < kScreenLines; ++i) {
+    screen += OneRow("- " + lines[i], env.screen.terminal()) + "\n";
+  }
   if (lines.size() > kScreenLines) {
     screen += "- and " + std::to_string(lines.size() - kScreenLines) + " more\n";
   }

@@ -146,7 +146,11 @@ DeliveryResult DeliverOutput(DeliveryRequest& request, RenderEnv& env,
   const std::string closing = delivered
                                   ? "\nCreated\n" + request.output_base + "\n..hopefully"
                                   : "\nFailed to create\n" + request.output_base + "\n" + reason;
-  env.screen.WriteAlways(closing);
+  if (delivered) {
+    env.screen.WriteAlways(closing);
+  } else {
+    env.screen.Error(closing, "Failed to create " + request.output_base + ": " + reason);
+  }
   env.screen.Flush();
 
   const std::time_t end = env.clock.Now();

@@ -21,7 +21,8 @@ RenderOutcome RenderPattern(RenderJob& job, RenderEnv& env) {
   // Without a canvas there is nothing to build on: no audio, no delivery.
   if (!PrepareCanvasAndSamples(job, env, samples)) {
     outcome.output = job.output_base;
-    outcome.failure = "the canvas could not be made";
+    // The stage said why, as its last warning.
+    outcome.failure = env.notes.all().empty() ? "the canvas could not be made" : env.notes.all().back();
     outcome.warnings = env.notes.all();
     return outcome;
   }

@@ -129,7 +129,11 @@ TEST(RenderPatternTest, WarningsStayInSightAfterTheClosingLines) {
   const std::string warning =
       "Drum 1: sample \"Samples\\kick.wav\" cannot be read (tried /prog/Samples/kick.wav): no such "
       "file; its hits are left out";
-  EXPECT_EQ(outcome.warnings, std::vector<std::string>{warning});
+  // Not one sample there: where they belong comes first.
+  const std::string hint =
+      "No sample was found in the home folder /prog/: a pattern's Samples\\kick.wav is "
+      "/prog/Samples/kick.wav";
+  EXPECT_EQ(outcome.warnings, (std::vector<std::string>{hint, warning}));
   // The screen: the closing lines, then the summary below them.
   std::string shown;
   for (int row = 1; row <= ScreenModel::kRows; ++row) shown += model.Row(row) + "\n";
@@ -146,7 +150,7 @@ TEST(RenderPatternTest, WarningsStayInSightAfterTheClosingLines) {
   const std::string log = stage.log.str();
   EXPECT_NE(log.find(" seconds\n\nWarnings:\n- Every drum is silent: none of the "
                      "pattern's 1 hits could be placed\n- " +
-                     warning + "\n"),
+                     hint + "\n- " + warning + "\n"),
             std::string::npos)
       << log;
   EXPECT_TRUE(log.ends_with(warning + "\n"));

@@ -169,14 +169,11 @@ TEST_F(RenderPlanTest, OldLayoutStereoWithStartKitChannels) {
       R"(del "/opt/tam bo/5.aiff")",
   });
   EXPECT_EQ(stage.log.str(), "x= 15000\nx= 20000\n");
+  // "Cleaning up" is said for each of the 15 files removed, over itself:
+  // plain lines show it once.
   EXPECT_EQ(stage.console.text(),
             "Constructing Drum 5\nConstructing Drum 4\nConstructing Drum 3\n"
-            "Constructing Drum 2\nConstructing Drum 1\nMixing down tracks\n" +
-                [] {
-                  std::string s;
-                  for (int i = 0; i < 15; ++i) s += "Cleaning up\n";
-                  return s;
-                }());
+            "Constructing Drum 2\nConstructing Drum 1\nMixing down tracks\nCleaning up\n");
 }
 
 TEST_F(RenderPlanTest, NewLayoutWithSecondariesOnDrumsFiveAndTen) {
@@ -340,9 +337,10 @@ TEST_F(RenderPlanTest, TimeZeroHitInNormalModeThenOneMillisecond) {
       R"(del "/opt/tam bo/clip2.aiff")",
       R"(del "/opt/tam bo/clip3.aiff")",
   });
+  // Drum 2's status is said again at its hit at 0 ms: once in plain lines.
   EXPECT_EQ(stage.console.text(),
             "Constructing Drum 5\nConstructing Drum 4\nConstructing Drum 3\n"
-            "Constructing Drum 2\nConstructing Drum 2\nConstructing Drum 1\n");
+            "Constructing Drum 2\nConstructing Drum 1\n");
 }
 
 TEST_F(RenderPlanTest, ReverbStereoMixdown) {

@@ -16,7 +16,9 @@ void ShowStatus(Screen& screen, const std::string& text) {
 void LogLine(std::ostream& log, const std::string& text) { log << text << "\n" << std::flush; }
 
 void Warn(RenderEnv& env, const std::string& text) {
-  ShowStatus(env.screen, text);
+  env.screen.ClearStatusArea();
+  env.screen.StatusError(text);
+  env.screen.Flush();
   LogLine(env.log, text);
   env.notes.Add(text);
 }

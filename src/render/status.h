@@ -16,8 +16,9 @@ void ShowStatus(Screen& screen, const std::string& text);
 // One line to the log, flushed at once so a crash loses nothing.
 void LogLine(std::ostream& log, const std::string& text);
 
-// A problem the run goes on after: in the status area and in the log, and
-// kept for the closing summary, since the next status line replaces it.
+// A problem the run goes on after: in the status area (a quiet run's error
+// line) and in the log, and kept for the closing summary, since the next
+// status line replaces it.
 void Warn(RenderEnv& env, const std::string& text);
 
 }  // namespace tamboro
