@@ -186,6 +186,154 @@ void MakeCompanions(const Request& request, const RenderJob& job, const std::str
   }
 }
 
+// The steps of a run once its log is open, in the system's order. Each
+// step before the last returns the result the run stops with, or nothing
+// to go on.
+class RunSteps {
+ public:
+  RunSteps(const Request& request, const std::vector<std::string>& args, RunEnv& env, std::ostream& log)
+      : request_(request), env_(env), screen_(env.screen), log_(log) {
+    state_.args = args;
+    state_.program_dir = request.home_dir;
+    options_ = request.render;
+    // The names this run gives its outputs, unless its batch keeps them.
+    options_.claims = env.claims != nullptr ? env.claims : &own_claims_;
+  }
+
+  std::optional<RunResult> LoadHeader() {
+    const HeaderResult header = ReadPatternHeader(pattern(), env_.clock.Now());
+    if (header.problem && header.problem->kind == KtbProblemKind::kCannotOpen) {
+      const std::string problem = KtbProblemText(*header.problem);
+      screen_.ClearStatusArea();
+      screen_.Error(problem);
+      WaitForEnter(screen_, env_.input);
+      return Stopped(problem);
+    }
+    if (header.problem) return StopOnLoadProblem(KtbProblemText(*header.problem), log_, env_);
+    LogHeader(header, log_);
+    state_.header = header.header;
+    return std::nullopt;
+  }
+
+  std::optional<RunResult> CheckName() {
+    state_.output_base = pattern();
+    const ExtensionCheck extension = CheckExtension(state_.output_base);
+    if (extension == ExtensionCheck::kAccepted) return std::nullopt;
+    // The log has said it since before the screen did; it ends here.
+    const bool on_console = extension == ExtensionCheck::kRejectedOnConsole;
+    if (on_console) {
+      screen_.ClearStatusArea();
+      screen_.Error(std::string("\n") + kNotKtb);
+    }
+    log_ << '\n' << kNotKtb;
+    ShowUsage(screen_, env_.input, request_.program_name, {kNotKtb, on_console});
+    return Stopped(kNotKtb, /*at_usage=*/true);
+  }
+
+  std::optional<RunResult> ReadSettings() {
+    if (request_.config_given) log_ << "Config file: " << request_.config_path << " (--config)\n";
+    const ConfigResult config = ReadConfigFile(request_.config_path);
+    if (config.problem) {
+      const std::string problem = ConfigProblemText(*config.problem);
+      screen_.ClearStatusArea();
+      screen_.Error(problem);
+      return StopAtUsage({problem, /*on_console=*/true}, request_, log_, env_);
+    }
+    const bool new_layout = state_.header.new_layout;
+    if (const std::string problem = MisplacedArgument(state_.args); !problem.empty()) {
+      // The configuration's lines as any run logs them; the arguments read nothing.
+      (void)ApplySettings(config, Overrides{}, new_layout, screen_, log_);
+      return StopAtUsage({problem, /*on_console=*/false}, request_, log_, env_);
+    }
+    state_.settings = ApplySettings(config, ReadOverrides(state_.args), new_layout, screen_, log_);
+    if (const std::string problem = ArgumentProblem(state_); !problem.empty()) {
+      return StopAtUsage({problem, /*on_console=*/false}, request_, log_, env_);
+    }
+    ApplySettingOverrides(request_, state_.settings, log_);
+    return std::nullopt;
+  }
+
+  // -o, before anything is read that rendering needs.
+  std::optional<RunResult> PlaceOutputs() {
+    if (request_.output.empty()) return std::nullopt;
+    const bool format_given = state_.args.size() > kFormatArgument || request_.overrides.format.has_value();
+    const OutputChoice choice = ChooseOutput(request_.output, request_.action == Action::kMidiOnly, format_given,
+                                             state_.settings.output_format);
+    if (!choice.problem.empty()) return StopOnLoadProblem(choice.problem, log_, env_);
+    options_.output_folder = choice.folder;
+    options_.output_file = choice.file;
+    if (choice.format != 0) state_.settings.output_format = choice.format;
+    return std::nullopt;
+  }
+
+  std::optional<RunResult> LoadBody() {
+    BodyResult body = ReadPatternBody(pattern(), state_.header, DrumOrderOf(state_.settings));
+    if (body.problem) return StopOnLoadProblem(KtbProblemText(*body.problem), log_, env_);
+    ShowBody(body, screen_, log_);
+    state_.body = std::move(body.body);
+    return std::nullopt;
+  }
+
+  // --info, --json: the description to print, and the picture if asked.
+  RunResult Describe() {
+    RunResult result;
+    result.made = true;
+    result.description = DescribePattern(state_.header, state_.body, state_.settings,
+                                         {pattern(), state_.program_dir, request_.home_from, request_.json});
+    if (request_.plot.empty()) return result;
+    std::string path, line;
+    if (!DrawPlot(state_.header, state_.body, picture(), options_, &path, &line)) {
+      result.made = false;
+      result.reason = "the picture " + path + " was not made";
+    }
+    // The picture's word is no part of the JSON: it goes aside.
+    if (request_.json) {
+      result.aside += line.substr(line.find_first_not_of('\n'));
+    } else {
+      result.description += line;
+    }
+    return result;
+  }
+
+  RunResult MakeMidiOnly() {
+    RunResult result;
+    result.outcome = MidiOnly(state_, request_, options_, log_, env_);
+    result.made = result.outcome->delivered;
+    result.reason = result.outcome->failure;
+    return result;
+  }
+
+  RunResult Render() {
+    screen_.ClearStatusArea();
+    screen_.Write("Beginning Construction of Audio File\n");
+    RenderJob job = MakeRenderJob(state_, options_);
+    RunResult result;
+    result.outcome = env_.render(job, log_);
+    const RenderOutcome& outcome = *result.outcome;
+    result.made = outcome.delivered && outcome.stems_failed == 0;
+    if (!outcome.delivered) {
+      result.reason = outcome.failure.empty() ? "the output " + outcome.output + " was not made" : outcome.failure;
+    } else if (outcome.stems_failed > 0) {
+      result.reason = std::to_string(outcome.stems_failed) + " stem(s) were not made";
+    }
+    MakeCompanions(request_, job, request_.plot.empty() ? "" : picture(), env_, log_, result);
+    screen_.Flush();
+    return result;
+  }
+
+ private:
+  const std::string& pattern() const { return state_.args[0]; }
+  std::string picture() const { return PicturePath(request_, state_, options_); }
+
+  const Request& request_;
+  RunEnv& env_;
+  Screen& screen_;
+  std::ostream& log_;
+  RunState state_;
+  RenderOptions options_;
+  OutputClaims own_claims_;
+};
+
 }  // namespace
 
 int ExitStatus(const RunResult& result) { return result.made ? 0 : 1; }
@@ -196,22 +344,18 @@ RunResult Run(const Request& request, const std::vector<std::string>& args, RunE
     ShowUsage(screen, env.input, request.program_name);
     return Stopped("no pattern was given", /*at_usage=*/true);
   }
-  RunState state;
-  state.args = args;
   // A terminal still shows the shell's history, which the grid would only
   // partly cover; a console opened for a dropped file starts empty.
   if (screen.terminal()) screen.ClearScreen();
   screen.DrawHeader();
 
-  state.program_dir = request.home_dir;
-  const bool describe = request.action == Action::kDescribe;
   std::optional<LogFile> log_file;
   std::ostream discarded(nullptr);  // a look at a pattern leaves the last run's log as it was
-  if (!describe) {
+  if (request.action != Action::kDescribe) {
     std::string error = "no home folder";
     // Without a home folder there is no place for the log; never fall back
     // on the working directory.
-    if (!state.program_dir.empty()) log_file = LogFile::Create(state.program_dir + env.log_name, &error);
+    if (!request.home_dir.empty()) log_file = LogFile::Create(request.home_dir + env.log_name, &error);
     if (!log_file) {
       screen.ClearStatusArea();
       screen.Error("Error opening log file: " + error);
@@ -236,113 +380,14 @@ RunResult Run(const Request& request, const std::vector<std::string>& args, RunE
     }
   } log_end{log, log_file, screen};
 
-  const std::string& pattern_path = state.args[0];
-  HeaderResult header = ReadPatternHeader(pattern_path, env.clock.Now());
-  if (header.problem && header.problem->kind == KtbProblemKind::kCannotOpen) {
-    const std::string problem = KtbProblemText(*header.problem);
-    screen.ClearStatusArea();
-    screen.Error(problem);
-    WaitForEnter(screen, env.input);
-    return Stopped(problem);
+  RunSteps steps(request, args, env, log);
+  for (const auto step : {&RunSteps::LoadHeader, &RunSteps::CheckName, &RunSteps::ReadSettings,
+                          &RunSteps::PlaceOutputs, &RunSteps::LoadBody}) {
+    if (std::optional<RunResult> stop = (steps.*step)()) return std::move(*stop);
   }
-  if (header.problem) return StopOnLoadProblem(KtbProblemText(*header.problem), log, env);
-  LogHeader(header, log);
-  state.header = header.header;
-
-  state.output_base = pattern_path;
-  const ExtensionCheck extension = CheckExtension(state.output_base);
-  if (extension != ExtensionCheck::kAccepted) {
-    // The log has said it since before the screen did; it ends here.
-    const bool on_console = extension == ExtensionCheck::kRejectedOnConsole;
-    if (on_console) {
-      screen.ClearStatusArea();
-      screen.Error(std::string("\n") + kNotKtb);
-    }
-    log << '\n' << kNotKtb;
-    ShowUsage(screen, env.input, request.program_name, {kNotKtb, on_console});
-    return Stopped(kNotKtb, /*at_usage=*/true);
-  }
-
-  if (request.config_given) log << "Config file: " << request.config_path << " (--config)\n";
-  const ConfigResult config = ReadConfigFile(request.config_path);
-  if (config.problem) {
-    const std::string problem = ConfigProblemText(*config.problem);
-    screen.ClearStatusArea();
-    screen.Error(problem);
-    return StopAtUsage({problem, /*on_console=*/true}, request, log, env);
-  }
-  if (const std::string problem = MisplacedArgument(state.args); !problem.empty()) {
-    // The configuration's lines as any run logs them; the arguments read nothing.
-    (void)ApplySettings(config, Overrides{}, state.header.new_layout, screen, log);
-    return StopAtUsage({problem, /*on_console=*/false}, request, log, env);
-  }
-  state.settings = ApplySettings(config, ReadOverrides(state.args), state.header.new_layout, screen, log);
-  if (const std::string problem = ArgumentProblem(state); !problem.empty()) {
-    return StopAtUsage({problem, /*on_console=*/false}, request, log, env);
-  }
-  ApplySettingOverrides(request, state.settings, log);
-  RenderOptions render_options = request.render;
-  // The names this run gives its outputs, unless its batch keeps them.
-  OutputClaims own_claims;
-  render_options.claims = env.claims != nullptr ? env.claims : &own_claims;
-  if (!request.output.empty()) {
-    const bool format_given = state.args.size() > kFormatArgument || request.overrides.format.has_value();
-    const OutputChoice choice = ChooseOutput(request.output, request.action == Action::kMidiOnly, format_given,
-                                             state.settings.output_format);
-    if (!choice.problem.empty()) return StopOnLoadProblem(choice.problem, log, env);
-    render_options.output_folder = choice.folder;
-    render_options.output_file = choice.file;
-    if (choice.format != 0) state.settings.output_format = choice.format;
-  }
-
-  BodyResult body = ReadPatternBody(pattern_path, state.header, DrumOrderOf(state.settings));
-  if (body.problem) return StopOnLoadProblem(KtbProblemText(*body.problem), log, env);
-  ShowBody(body, screen, log);
-  state.body = std::move(body.body);
-
-  const std::string picture = request.plot.empty() ? "" : PicturePath(request, state, render_options);
-  RunResult result;
-  if (describe) {
-    result.made = true;
-    result.description = DescribePattern(state.header, state.body, state.settings,
-                                         {pattern_path, state.program_dir, request.home_from, request.json});
-    if (!picture.empty()) {
-      std::string path, line;
-      if (!DrawPlot(state.header, state.body, picture, render_options, &path, &line)) {
-        result.made = false;
-        result.reason = "the picture " + path + " was not made";
-      }
-      // The picture's word is no part of the JSON: it goes aside.
-      if (request.json) {
-        result.aside += line.substr(line.find_first_not_of('\n'));
-      } else {
-        result.description += line;
-      }
-    }
-    log_end.finished = result.made;
-    return result;
-  }
-  if (request.action == Action::kMidiOnly) {
-    result.outcome = MidiOnly(state, request, render_options, log, env);
-    result.made = result.outcome->delivered;
-    result.reason = result.outcome->failure;
-    log_end.finished = result.made;
-    return result;
-  }
-
-  screen.ClearStatusArea();
-  screen.Write("Beginning Construction of Audio File\n");
-  RenderJob job = MakeRenderJob(state, render_options);
-  result.outcome = env.render(job, log);
-  const RenderOutcome& outcome = *result.outcome;
-  result.made = outcome.delivered && outcome.stems_failed == 0;
-  if (!outcome.delivered) {
-    result.reason = outcome.failure.empty() ? "the output " + outcome.output + " was not made" : outcome.failure;
-  } else if (outcome.stems_failed > 0) {
-    result.reason = std::to_string(outcome.stems_failed) + " stem(s) were not made";
-  }
-  MakeCompanions(request, job, picture, env, log, result);
-  screen.Flush();
+  RunResult result = request.action == Action::kDescribe   ? steps.Describe()
+                     : request.action == Action::kMidiOnly ? steps.MakeMidiOnly()
+                                                            : steps.Render();
   log_end.finished = result.made;
   return result;
 }
