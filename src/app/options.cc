@@ -3,7 +3,6 @@
 #include <getopt.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <string_view>
@@ -83,6 +82,91 @@ std::string FormatChoices() {
   return std::to_string(kFormatAsk) + " to " + std::to_string(highest) + " or " + words;
 }
 
+// A number from low to high, the whole text; none otherwise (NaN included).
+std::optional<double> NumberIn(const char* text, double low, double high) {
+  char* end = nullptr;
+  const double value = std::strtod(text, &end);
+  if (end == text || *end != '\0' || !(value >= low && value <= high)) return std::nullopt;
+  return value;
+}
+
+// A path-like value: anything but empty.
+bool TakePath(const char* value, std::string& field, const char* what, std::string* error) {
+  if (*value == '\0') {
+    *error = what;
+    return false;
+  }
+  field = value;
+  return true;
+}
+
+// The options without a value; of a pair (--stereo, --mono), the last wins.
+struct Switch {
+  int code;
+  void (*set)(Options&);
+};
+constexpr Switch kSwitches[] = {
+    {'h', [](Options& o) { o.help = true; }},
+    {'V', [](Options& o) { o.version = true; }},
+    {'q', [](Options& o) { o.quiet = true; }},
+    {'n', [](Options& o) { o.no_clobber = true; }},
+    {kStems, [](Options& o) { o.stems = true; }},
+    {kNormalize, [](Options& o) { o.normalize = true; }},
+    {kInfo, [](Options& o) { o.info = true; }},
+    {kJson, [](Options& o) { o.info = o.json = true; }},
+    {kMidi, [](Options& o) { o.midi = true; }},
+    {kMidiOnly, [](Options& o) { o.midi = o.midi_only = true; }},
+    {kStereo, [](Options& o) { o.stereo = true; }},
+    {kMono, [](Options& o) { o.stereo = false; }},
+    {kReverse, [](Options& o) { o.reverse = true; }},
+    {kNoReverse, [](Options& o) { o.reverse = false; }},
+    {kReverb, [](Options& o) { o.reverb = true; }},
+    {kNoReverb, [](Options& o) { o.reverb = false; }},
+};
+
+// One option and its value into `o`; false with the error, or with none
+// for an option not known.
+bool TakeOption(int code, const char* value, Options& o, std::string* error) {
+  for (const Switch& s : kSwitches) {
+    if (s.code == code) {
+      s.set(o);
+      return true;
+    }
+  }
+  const auto refused = [&](const std::string& takes) {
+    *error = takes + ", not \"" + value + "\"";
+    return false;
+  };
+  switch (code) {
+    case 'o': return TakePath(value, o.output, "option -o/--output needs a folder or a file name", error);
+    case kPlot: return TakePath(value, o.plot, "option --plot needs a file name", error);
+    case kHome: return TakePath(value, o.home, "option --home needs a folder", error);
+    case kConfig: return TakePath(value, o.config, "option --config needs a file name", error);
+    case kFormat:
+      o.format = FormatOption(value);
+      o.format_text = value;
+      return o.format.has_value() || refused("option --format takes " + FormatChoices());
+    case kBpm:
+      o.bpm = NumberIn(value, kSlowestBpm, kFastestBpm);
+      return o.bpm.has_value() || refused("option --bpm takes a tempo from 20 to 400");
+    case kGain:
+      o.gain_db = NumberIn(value, -kMaxGainDb, kMaxGainDb);
+      return o.gain_db.has_value() || refused("option --gain takes decibels from -60 to 60");
+    case 'j': {
+      char* end = nullptr;
+      const long jobs = std::strtol(value, &end, 10);
+      if (end == value || *end != '\0' || jobs < 1 || jobs > kMaxJobs) {
+        return refused("option -j/--jobs takes a number from 1 to 64");
+      }
+      o.jobs = static_cast<int>(jobs);
+      return true;
+    }
+    default:
+      error->clear();
+      return false;
+  }
+}
+
 }  // namespace
 
 bool ParseArguments(const std::vector<std::string>& args, ParsedArguments* parsed,
@@ -99,103 +183,17 @@ bool ParseArguments(const std::vector<std::string>& args, ParsedArguments* parse
   optind = 0;
   opterr = 0;
   Options& o = parsed->options;
-  while (true) {
-    const int c = getopt_long(argc, argv.data(), kShortOptions, kLongOptions, nullptr);
-    if (c == -1) break;
-    switch (c) {
-      case 'h': o.help = true; break;
-      case 'V': o.version = true; break;
-      case kStems: o.stems = true; break;
-      case kNormalize: o.normalize = true; break;
-      case kInfo: o.info = true; break;
-      case kJson: o.info = o.json = true; break;
-      case kPlot:
-        if (*optarg == '\0') {
-          *error = "option --plot needs a file name";
-          return false;
-        }
-        o.plot = optarg;
-        break;
-      case kHome:
-        if (*optarg == '\0') {
-          *error = "option --home needs a folder";
-          return false;
-        }
-        o.home = optarg;
-        break;
-      case kFormat: {
-        const std::optional<int> format = FormatOption(optarg);
-        if (!format) {
-          *error = "option --format takes " + FormatChoices() + ", not \"" + std::string(optarg) + "\"";
-          return false;
-        }
-        o.format = format;
-        o.format_text = optarg;
-        break;
+  for (int c; (c = getopt_long(argc, argv.data(), kShortOptions, kLongOptions, nullptr)) != -1;) {
+    if (c == ':') {
+      // The option as written, "-o" or "--output", is the last one read.
+      *error = "option " + copies[optind - 1] + " needs a value";
+      return false;
+    }
+    if (!TakeOption(c, optarg, o, error)) {
+      if (error->empty()) {
+        *error = "unknown option " + (optopt != 0 ? std::string("-") + static_cast<char>(optopt) : copies[optind - 1]);
       }
-      // The last of a pair wins, so an alias may set one and the line override it.
-      case kStereo: o.stereo = true; break;
-      case kMono: o.stereo = false; break;
-      case kReverse: o.reverse = true; break;
-      case kNoReverse: o.reverse = false; break;
-      case kReverb: o.reverb = true; break;
-      case kNoReverb: o.reverb = false; break;
-      case kConfig:
-        if (*optarg == '\0') {
-          *error = "option --config needs a file name";
-          return false;
-        }
-        o.config = optarg;
-        break;
-      case kMidi: o.midi = true; break;
-      case kMidiOnly: o.midi = o.midi_only = true; break;
-      case kBpm: {
-        char* end = nullptr;
-        const double bpm = std::strtod(optarg, &end);
-        if (end == optarg || *end != '\0' || !(bpm >= kSlowestBpm && bpm <= kFastestBpm)) {
-          *error = "option --bpm takes a tempo from 20 to 400, not \"" + std::string(optarg) + "\"";
-          return false;
-        }
-        o.bpm = bpm;
-        break;
-      }
-      case kGain: {
-        char* end = nullptr;
-        const double db = std::strtod(optarg, &end);
-        if (end == optarg || *end != '\0' || !std::isfinite(db) || std::fabs(db) > kMaxGainDb) {
-          *error = "option --gain takes decibels from -60 to 60, not \"" + std::string(optarg) + "\"";
-          return false;
-        }
-        o.gain_db = db;
-        break;
-      }
-      case 'q': o.quiet = true; break;
-      case 'n': o.no_clobber = true; break;
-      case 'j': {
-        char* end = nullptr;
-        const long jobs = std::strtol(optarg, &end, 10);
-        if (end == optarg || *end != '\0' || jobs < 1 || jobs > kMaxJobs) {
-          *error = "option -j/--jobs takes a number from 1 to 64, not \"" + std::string(optarg) + "\"";
-          return false;
-        }
-        o.jobs = static_cast<int>(jobs);
-        break;
-      }
-      case 'o':
-        if (*optarg == '\0') {
-          *error = "option -o/--output needs a folder or a file name";
-          return false;
-        }
-        o.output = optarg;
-        break;
-      case ':':
-        // The option as written, "-o" or "--output", is the last one read.
-        *error = "option " + copies[optind - 1] + " needs a value";
-        return false;
-      default:
-        *error = "unknown option " + (optopt != 0 ? std::string("-") + static_cast<char>(optopt)
-                                                  : copies[optind - 1]);
-        return false;
+      return false;
     }
   }
   if (o.normalize && o.gain_db) {
