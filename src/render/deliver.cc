@@ -60,6 +60,73 @@ void RemoveKeptMixes(const std::string& program_dir, OutputClaims& claims, std::
   }
 }
 
+// Samples in the mix (frames times channels), to tell how much of it a clip
+// count is; 0 when it cannot be read, which delivery then says.
+int64_t SamplesIn(const std::string& mix, RenderEnv& env) {
+  Clip sound;
+  std::string ignored;
+  return env.work_dir.ReadClip(mix, &sound, &ignored) ? sound.frames() * sound.channels() : 0;
+}
+
+// The mix in the output's format under request.output_base: through the MP3
+// encoder or converted by the runner. False with the reason.
+bool WriteOutput(const OutputFormat& row, const std::string& mix, const DeliveryRequest& request,
+                 const OnNameTaken& on_taken, RenderEnv& env, DeliveryResult& result, std::string* reason) {
+  if (row.route == OutputRoute::kMp3Encoder) {
+    env.screen.Flush();  // the encoder prints on its own
+    const Mp3Result encoded = env.encoder.Encode(mix, request.output_base, request.stereo, on_taken);
+    if (encoded.code != 0) {
+      *reason = encoded.reason.empty() ? "the MP3 encoder failed" : encoded.reason;
+      return false;
+    }
+    result.files.push_back({request.output_base, encoded.clipped});
+    if (!encoded.warning.empty()) Warn(env, encoded.warning);
+    return true;
+  }
+  int64_t clipped = 0;
+  if (!Convert(row, mix, request.output_base, on_taken, env.runner, &clipped, reason)) return false;
+  result.files.push_back({request.output_base, clipped});
+  return true;
+}
+
+// The mix is the run's work: kept where the user can find it, in a batch
+// under a name no other pattern's kept mix has. The reason says where.
+void KeepMix(const std::string& mix, const std::string& program_dir, OutputClaims& claims, RenderEnv& env,
+             DeliveryResult& result, std::string& reason) {
+  const std::string kept = claims.Claim(KeptMixName(program_dir), /*keep_existing=*/false);
+  std::string error;
+  int64_t clipped = 0;
+  if (env.work_dir.Persist(mix, kept, &clipped, &error)) {
+    reason += "; the mix is kept as " + kept;
+    result.files.push_back({kept, clipped});
+  } else {
+    reason += "; the mix could not be kept as " + kept + (error.empty() ? "" : ": " + error);
+  }
+}
+
+// "Created" or "Failed to create" on the screen; in the log with the time
+// it took.
+void WriteClosingLines(const DeliveryResult& result, const std::string& reason, std::time_t start_time,
+                       RenderEnv& env) {
+  const std::string closing = result.delivered ? "\nCreated\n" + result.output + "\n..hopefully"
+                                               : "\nFailed to create\n" + result.output + "\n" + reason;
+  if (result.delivered) {
+    env.screen.WriteAlways(closing);
+  } else {
+    env.screen.Error(closing, "Failed to create " + result.output + ": " + reason);
+  }
+  env.screen.Flush();
+  const std::time_t end = env.clock.Now();
+  // The elapsed time in the default floating-point form, whatever the log's
+  // own formatting state.
+  std::ostringstream elapsed;
+  elapsed << std::difftime(end, start_time);
+  env.log << closing << "\n"
+          << "Finished on " << CalendarText(end) << "\n"
+          << "Operations took " << elapsed.str() << " seconds";
+  env.log.flush();
+}
+
 }  // namespace
 
 DeliveryResult DeliverOutput(DeliveryRequest& request, RenderEnv& env,
@@ -76,93 +143,37 @@ DeliveryResult DeliverOutput(DeliveryRequest& request, RenderEnv& env,
   int format = request.output_format;
   // A quiet run asks nothing: it takes the menu's default.
   if (format == kFormatAsk) format = env.screen.quiet() ? kDefaultFormat : AskOutputFormat(env.screen, env.input);
+  result.format = format;
 
   const std::string mix = MixFile(request.program_dir);
-  const bool mix_made = request.mix_made;
-  if (mix_made) {
-    // Its length only, to tell how much of it a clip count is.
-    Clip sound;
-    std::string ignored;  // a mix that cannot be read fails below, with its reason
-    if (env.work_dir.ReadClip(mix, &sound, &ignored)) result.mix_samples = sound.frames() * sound.channels();
-  }
-  result.format = format;
+  if (request.mix_made) result.mix_samples = SamplesIn(mix, env);
   const OutputFormat* row = FindOutputFormat(format);
-  bool delivered = false;
   std::string reason;
-  // The output's name, and how its file takes it: claimed, so no other
-  // output of the run or its batch has it.
-  OnNameTaken on_taken;
-  const auto name_output = [&](bool claim) {
-    const std::string wanted = MixName(place, named_at, row->extension);
-    request.output_base = claim ? claims.Claim(wanted, request.no_clobber) : wanted;
-    if (claim) on_taken = NameRule(claims, wanted, request.no_clobber, &request.output_base);
-  };
   if (row == nullptr) {
     reason = "unknown output format " + std::to_string(format);
-  } else if (!mix_made) {
-    name_output(false);
+  } else if (!request.mix_made) {
+    request.output_base = MixName(place, named_at, row->extension);
     reason = "the mix " + mix + " was not made";
-  } else if (row->route == OutputRoute::kMp3Encoder) {
-    name_output(true);
-    env.screen.Flush();  // the encoder prints on its own
-    Mp3Result encoded = env.encoder.Encode(mix, request.output_base, request.stereo, on_taken);
-    delivered = encoded.code == 0;
-    if (delivered) {
-      result.files.push_back({request.output_base, encoded.clipped});
-      if (!encoded.warning.empty()) Warn(env, encoded.warning);
-    } else {
-      reason = encoded.reason.empty() ? "the MP3 encoder failed" : encoded.reason;
-    }
   } else {
-    name_output(true);
-    int64_t clipped = 0;
-    delivered = Convert(*row, mix, request.output_base, on_taken, env.runner, &clipped, &reason);
-    if (delivered) result.files.push_back({request.output_base, clipped});
+    // Claimed, so no other output of the run or its batch has the name.
+    const std::string wanted = MixName(place, named_at, row->extension);
+    request.output_base = claims.Claim(wanted, request.no_clobber);
+    const OnNameTaken on_taken = NameRule(claims, wanted, request.no_clobber, &request.output_base);
+    result.delivered = WriteOutput(*row, mix, request, on_taken, env, result, &reason);
   }
 
-  if (delivered) {
+  if (result.delivered) {
     const CommandResult removed = env.runner.Run(DeleteCommand(mix));
     // Only the run's own memory is at stake; the output is whole.
     if (!removed.ok) env.log << "The mix " << mix << " could not be removed: " << removed.error << "\n";
     RemoveKeptMixes(request.program_dir, claims, env.log);
-  } else if (mix_made) {
-    // The mix is the run's work: keep it where the user can find it, in a
-    // batch under a name no other pattern's kept mix has.
-    const std::string kept = claims.Claim(KeptMixName(request.program_dir), /*keep_existing=*/false);
-    std::string error;
-    int64_t clipped = 0;
-    if (env.work_dir.Persist(mix, kept, &clipped, &error)) {
-      reason += "; the mix is kept as " + kept;
-      result.files.push_back({kept, clipped});
-    } else {
-      reason += "; the mix could not be kept as " + kept + (error.empty() ? "" : ": " + error);
-    }
+  } else if (request.mix_made) {
+    KeepMix(mix, request.program_dir, claims, env, result, reason);
   }
-
-  result.delivered = delivered;
   result.output = request.output_base;
-  if (!delivered) result.failure = reason;
+  if (!result.delivered) result.failure = reason;
   if (before_closing) before_closing(result);
-  const std::string closing = delivered
-                                  ? "\nCreated\n" + request.output_base + "\n..hopefully"
-                                  : "\nFailed to create\n" + request.output_base + "\n" + reason;
-  if (delivered) {
-    env.screen.WriteAlways(closing);
-  } else {
-    env.screen.Error(closing, "Failed to create " + request.output_base + ": " + reason);
-  }
-  env.screen.Flush();
-
-  const std::time_t end = env.clock.Now();
-  // The elapsed time in the default floating-point form, whatever the log's
-  // own formatting state.
-  std::ostringstream elapsed;
-  elapsed << std::difftime(end, request.start_time);
-  env.log << closing << "\n"
-          << "Finished on " << CalendarText(end) << "\n"
-          << "Operations took " << elapsed.str() << " seconds";
-  env.log.flush();
-  result.delivered = delivered;
+  WriteClosingLines(result, reason, request.start_time, env);
   return result;
 }
 
