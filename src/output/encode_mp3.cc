@@ -1,6 +1,7 @@
 #include "output/encode_mp3.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -43,60 +44,27 @@ void Say(const Mp3Messages& messages, std::FILE* stream, const std::string& text
 // The "(%lu)" of the front end's messages.
 std::string Number(BE_ERR code) { return "(" + std::to_string(static_cast<unsigned long>(code)) + ")"; }
 
-}  // namespace
-
-int EncodeMp3(BladeEnc* layer, const std::string& load_error, const WorkDir& work_dir,
-              const std::string& wav_path, const std::string& mp3_path, uint8_t stereo,
-              const Mp3Messages& messages, Mp3Report* report, const OnNameTaken& on_taken) {
+// The front end's banner: the library's version, engine and homepage.
+void ShowVersion(BladeEnc& be, const Mp3Messages& messages) {
   BE_VERSION version;
   std::memset(&version, 0, sizeof version);
-  BE_CONFIG config;
-  std::memset(&config, 0, sizeof config);
-  uint32_t samples_per_chunk = 0;
-  uint32_t buffer_size = 0;
-  HBE_STREAM stream = 0;
-
-  if (layer == nullptr) {
-    Say(messages, messages.err, "Error loading lame_enc.DLL");
-    return Fail(report, "the MP3 encoder library could not be loaded" +
-                             (load_error.empty() ? std::string() : " (" + load_error + ")"));
-  }
-  BladeEnc& be = *layer;
-  if (!std::all_of(std::begin(kRequired), std::end(kRequired),
-                   [&](BeOperation operation) { return be.Offers(operation); })) {
-    Say(messages, messages.out, "Unable to get LAME interfaces");
-    return Fail(report, "the MP3 encoder library lacks operations it must offer");
-  }
-
   be.beVersion(&version);
   version.zHomepage[sizeof version.zHomepage - 1] = '\0';  // never print past the record
-  if (messages.out != nullptr) {
-    std::fprintf(messages.out, "lame_enc.dll version %u.%02u (%u/%u/%u)\n",
-                 unsigned{version.byDLLMajorVersion}, unsigned{version.byDLLMinorVersion},
-                 unsigned{version.byDay}, unsigned{version.byMonth}, unsigned{version.wYear});
-    std::fprintf(messages.out, "lame_enc Engine %u.%02u\n", unsigned{version.byMajorVersion},
-                 unsigned{version.byMinorVersion});
-    std::fprintf(messages.out, "lame_enc homepage at %s\n\n", version.zHomepage);
-    // Into a pipe nothing else may follow for a long while.
-    std::fflush(messages.out);
-  }
+  if (messages.out == nullptr) return;
+  std::fprintf(messages.out, "lame_enc.dll version %u.%02u (%u/%u/%u)\n", unsigned{version.byDLLMajorVersion},
+               unsigned{version.byDLLMinorVersion}, unsigned{version.byDay}, unsigned{version.byMonth},
+               unsigned{version.wYear});
+  std::fprintf(messages.out, "lame_enc Engine %u.%02u\n", unsigned{version.byMajorVersion},
+               unsigned{version.byMinorVersion});
+  std::fprintf(messages.out, "lame_enc homepage at %s\n\n", version.zHomepage);
+  // Into a pipe nothing else may follow for a long while.
+  std::fflush(messages.out);
+}
 
-  std::string open_error;
-  std::unique_ptr<ByteReader> input = work_dir.OpenRead(wav_path, &open_error);
-  if (input == nullptr) {
-    Say(messages, messages.err, "Error opening " + wav_path);
-    return Fail(report, "cannot read " + wav_path +
-                             (open_error.empty() ? std::string() : ": " + open_error));
-  }
-
-  // Written whole or not at all: the MP3 takes its name only once tagged.
-  std::string create_error;
-  std::optional<OutputFile> output = OutputFile::Create(mp3_path, &create_error, on_taken);
-  if (!output) {
-    Say(messages, messages.err, "Error creating file " + mp3_path);
-    return Fail(report, create_error);
-  }
-
+// The front end's stream: 44.1 kHz, joint stereo or mono, r3mix VBR.
+BE_CONFIG StreamConfig(uint8_t stereo) {
+  BE_CONFIG config;
+  std::memset(&config, 0, sizeof config);
   config.dwConfig = BE_CONFIG_LAME;
   auto& lhv1 = config.format.LHV1;
   lhv1.dwStructVersion = 1;
@@ -115,65 +83,112 @@ int EncodeMp3(BladeEnc* layer, const std::string& load_error, const WorkDir& wor
   lhv1.bEnableVBR = 1;
   lhv1.nVBRQuality = 0;
   lhv1.bNoRes = 1;
+  return config;
+}
 
+// An open stream fed the WAV's samples chunk by chunk into the output. On
+// any failure the stream is closed, the message said and the report filled.
+struct StreamEncoding {
+  BladeEnc& be;
+  HBE_STREAM stream;
+  const Mp3Messages& messages;
+  Mp3Report* report;
+
+  bool Failed(const std::string& message, std::string reason) {
+    be.beCloseStream(stream);
+    Say(messages, messages.err, message);
+    Fail(report, std::move(reason));
+    return false;
+  }
+
+  bool Encode(ByteReader& input, OutputFile& output, uint32_t samples_per_chunk, uint32_t buffer_size) {
+    std::vector<uint8_t> mp3_buffer;
+    std::vector<int16_t> samples;
+    try {
+      mp3_buffer.resize(buffer_size);
+      samples.resize(samples_per_chunk);
+    } catch (const std::bad_alloc&) {
+      be.beCloseStream(stream);
+      Say(messages, messages.out, "Out of memory");
+      Fail(report, "out of memory for the MP3 encoder's buffers");
+      return false;
+    }
+    uint32_t produced = 0;
+    uint64_t bytes_read = 0;
+    const uint64_t length = input.Size();
+    const bool has_data = length > kWavHeaderBytes && input.Seek(kWavHeaderBytes);
+    std::string write_reason;
+    for (;;) {
+      ThrowIfInterrupted();
+      // Whole 16-bit samples only: an odd last byte is no sample.
+      const size_t n = has_data ? input.Read(samples.data(), samples.size() * 2) / 2 : 0;
+      if (n == 0) break;
+      BE_ERR code = be.beEncodeChunk(stream, static_cast<uint32_t>(n), samples.data(), mp3_buffer.data(), &produced);
+      if (code == BE_ERR_SUCCESSFUL && produced > mp3_buffer.size()) code = BE_ERR_BUFFER_TOO_SMALL;
+      if (code != BE_ERR_SUCCESSFUL) {
+        return Failed("beEncodeChunk() failed " + Number(code), "MP3 encoding failed " + CodeText(code));
+      }
+      // The write failure is the news.
+      if (!output.WriteAll(mp3_buffer.data(), produced, &write_reason)) return Failed("Output file write error", write_reason);
+      bytes_read += 2 * n;
+      if (messages.out != nullptr && !messages.plain) {
+        std::fprintf(messages.out, "Done: %0.2f%%     \r",
+                     static_cast<double>(bytes_read) * 100 / static_cast<double>(length));
+      }
+    }
+    BE_ERR code = be.beDeinitStream(stream, mp3_buffer.data(), &produced);
+    if (code == BE_ERR_SUCCESSFUL && produced > mp3_buffer.size()) code = BE_ERR_BUFFER_TOO_SMALL;
+    if (code != BE_ERR_SUCCESSFUL) {
+      return Failed("beExitStream failed " + Number(code), "finishing the MP3 stream failed " + CodeText(code));
+    }
+    if (!output.WriteAll(mp3_buffer.data(), produced, &write_reason)) return Failed("Output file write error", write_reason);
+    return true;
+  }
+};
+
+}  // namespace
+
+int EncodeMp3(BladeEnc* layer, const std::string& load_error, const WorkDir& work_dir,
+              const std::string& wav_path, const std::string& mp3_path, uint8_t stereo,
+              const Mp3Messages& messages, Mp3Report* report, const OnNameTaken& on_taken) {
+  if (layer == nullptr) {
+    Say(messages, messages.err, "Error loading lame_enc.DLL");
+    return Fail(report, "the MP3 encoder library could not be loaded" +
+                             (load_error.empty() ? std::string() : " (" + load_error + ")"));
+  }
+  BladeEnc& be = *layer;
+  if (!std::all_of(std::begin(kRequired), std::end(kRequired),
+                   [&](BeOperation operation) { return be.Offers(operation); })) {
+    Say(messages, messages.out, "Unable to get LAME interfaces");
+    return Fail(report, "the MP3 encoder library lacks operations it must offer");
+  }
+  ShowVersion(be, messages);
+
+  std::string open_error;
+  std::unique_ptr<ByteReader> input = work_dir.OpenRead(wav_path, &open_error);
+  if (input == nullptr) {
+    Say(messages, messages.err, "Error opening " + wav_path);
+    return Fail(report, "cannot read " + wav_path + (open_error.empty() ? std::string() : ": " + open_error));
+  }
+  // Written whole or not at all: the MP3 takes its name only once tagged.
+  std::string create_error;
+  std::optional<OutputFile> output = OutputFile::Create(mp3_path, &create_error, on_taken);
+  if (!output) {
+    Say(messages, messages.err, "Error creating file " + mp3_path);
+    return Fail(report, create_error);
+  }
+
+  BE_CONFIG config = StreamConfig(stereo);
+  uint32_t samples_per_chunk = 0;
+  uint32_t buffer_size = 0;
+  HBE_STREAM stream = 0;
   BE_ERR code = be.beInitStream(&config, &samples_per_chunk, &buffer_size, &stream);
   if (code != BE_ERR_SUCCESSFUL) {
     Say(messages, messages.err, "Error opening encoding stream " + Number(code));
     return Fail(report, "the MP3 encoder refused its settings " + CodeText(code));
   }
-
-  std::vector<uint8_t> mp3_buffer;
-  std::vector<int16_t> samples;
-  try {
-    mp3_buffer.resize(buffer_size);
-    samples.resize(samples_per_chunk);
-  } catch (const std::bad_alloc&) {
-    be.beCloseStream(stream);
-    Say(messages, messages.out, "Out of memory");
-    return Fail(report, "out of memory for the MP3 encoder's buffers");
-  }
-
-  uint32_t produced = 0;
-  uint64_t bytes_read = 0;
-  const uint64_t length = input->Size();
-  const bool has_data = length > kWavHeaderBytes && input->Seek(kWavHeaderBytes);
-
-  std::string write_reason;
-  auto write_error = [&]() {
-    be.beCloseStream(stream);  // the write failure is the news
-    Say(messages, messages.err, "Output file write error");
-    return Fail(report, write_reason);
-  };
-
-  for (;;) {
-    ThrowIfInterrupted();
-    // Whole 16-bit samples only: an odd last byte is no sample.
-    const size_t n = has_data ? input->Read(samples.data(), samples.size() * 2) / 2 : 0;
-    if (n == 0) break;
-    code = be.beEncodeChunk(stream, static_cast<uint32_t>(n), samples.data(), mp3_buffer.data(),
-                            &produced);
-    if (code == BE_ERR_SUCCESSFUL && produced > mp3_buffer.size()) code = BE_ERR_BUFFER_TOO_SMALL;
-    if (code != BE_ERR_SUCCESSFUL) {
-      be.beCloseStream(stream);
-      Say(messages, messages.err, "beEncodeChunk() failed " + Number(code));
-      return Fail(report, "MP3 encoding failed " + CodeText(code));
-    }
-    if (!output->WriteAll(mp3_buffer.data(), produced, &write_reason)) return write_error();
-    bytes_read += 2 * n;
-    if (messages.out != nullptr && !messages.plain) {
-      std::fprintf(messages.out, "Done: %0.2f%%     \r",
-                   static_cast<double>(bytes_read) * 100 / static_cast<double>(length));
-    }
-  }
-
-  code = be.beDeinitStream(stream, mp3_buffer.data(), &produced);
-  if (code == BE_ERR_SUCCESSFUL && produced > mp3_buffer.size()) code = BE_ERR_BUFFER_TOO_SMALL;
-  if (code != BE_ERR_SUCCESSFUL) {
-    be.beCloseStream(stream);
-    Say(messages, messages.err, "beExitStream failed " + Number(code));
-    return Fail(report, "finishing the MP3 stream failed " + CodeText(code));
-  }
-  if (!output->WriteAll(mp3_buffer.data(), produced, &write_reason)) return write_error();
+  StreamEncoding encoding{be, stream, messages, report};
+  if (!encoding.Encode(*input, *output, samples_per_chunk, buffer_size)) return -1;
 
   std::string warning;
   code = be.beCloseStream(stream);
