@@ -132,5 +132,26 @@ TEST_F(EdgesE2eTest, ASignalAfterDeliveryEndsTheRunAsASuccess) {
   EXPECT_EQ(log.find("Interrupted"), std::string::npos) << log;
 }
 
+// Two Ctrl-C in quick succession: the second ends the run at once, and the
+// handler itself removes the temporary file the unwinding had no time for.
+TEST_F(EdgesE2eTest, ASecondSignalLeavesNoTemporaryFile) {
+  std::vector<uint32_t> hits;
+  for (uint32_t t = 0; t < 240000; t += 250) hits.push_back(t);  // four minutes to encode
+  const std::string pattern = Pattern(hits);
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    bool sent = false;
+    const ProgramRun run = folder_.RunWatching({pattern, "1"}, [&](int pid, const std::string& out) {
+      if (!sent && out.find("lame_enc homepage at") != std::string::npos) {
+        sent = true;
+        kill(pid, SIGINT);
+        kill(pid, SIGINT);
+      }
+    });
+    ASSERT_TRUE(sent) << run.out;
+    EXPECT_EQ(run.signal, SIGINT) << "exit " << run.exit_code;
+    EXPECT_TRUE(Leftovers().empty()) << Leftovers().front();
+  }
+}
+
 }  // namespace
 }  // namespace tamboro

@@ -2,9 +2,10 @@
 // The signals that end a run early (SIGINT, SIGTERM, SIGHUP) are caught so
 // the run can clean up first: the handler only notes the signal, and the
 // work stops at its next check by throwing Interrupted, so every file being
-// written is dropped by its own destructor on the way out. The note is the
-// program's one piece of static state: a signal handler can reach nothing
-// else. A second signal of the same kind ends the program at once.
+// written is dropped by its own destructor on the way out. A second signal
+// ends the program at once; the handler itself then removes the temporary
+// files being written, which it knows from their notes. The notes are the
+// program's only static state: a signal handler can reach nothing else.
 
 namespace tamboro {
 
@@ -24,6 +25,26 @@ int PendingInterrupt();
 
 // Throws Interrupted when a signal was caught.
 void ThrowIfInterrupted();
+
+// A temporary file being written, known to the handler while it lives, so
+// a second signal does not leave it behind. Notes are taken from any
+// thread; the handler reads them without a lock. Move-only.
+class TemporaryFileNote {
+ public:
+  TemporaryFileNote() = default;
+  // Nothing is noted for a path too long for a note or with every note in
+  // use: the file then goes only by the unwinding, as before.
+  explicit TemporaryFileNote(const char* path);
+  TemporaryFileNote(TemporaryFileNote&& other) noexcept;
+  TemporaryFileNote& operator=(TemporaryFileNote&& other) noexcept;
+  TemporaryFileNote(const TemporaryFileNote&) = delete;
+  TemporaryFileNote& operator=(const TemporaryFileNote&) = delete;
+  // The file is gone or has its final name: the handler forgets it.
+  ~TemporaryFileNote();
+
+ private:
+  int slot_ = -1;
+};
 
 // Ends the process by `signal` with its default action, so the caller (a
 // shell, say) sees the usual status. Does not return.

@@ -45,11 +45,17 @@ constexpr int kMostNamesTried = 10000;
 }  // namespace
 
 OutputFile::OutputFile(std::string path, std::string temp, int fd, OnNameTaken on_taken, Disk* disk)
-    : path_(std::move(path)), temp_(std::move(temp)), fd_(fd), on_taken_(std::move(on_taken)), disk_(disk) {}
+    : path_(std::move(path)),
+      temp_(std::move(temp)),
+      note_(temp_.c_str()),
+      fd_(fd),
+      on_taken_(std::move(on_taken)),
+      disk_(disk) {}
 
 OutputFile::OutputFile(OutputFile&& other) noexcept
     : path_(std::move(other.path_)),
       temp_(std::move(other.temp_)),
+      note_(std::move(other.note_)),
       fd_(std::exchange(other.fd_, -1)),
       on_taken_(std::move(other.on_taken_)),
       disk_(other.disk_) {
@@ -61,6 +67,7 @@ OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
     Discard();
     path_ = std::move(other.path_);
     temp_ = std::move(other.temp_);
+    note_ = std::move(other.note_);
     fd_ = std::exchange(other.fd_, -1);
     on_taken_ = std::move(other.on_taken_);
     disk_ = other.disk_;
@@ -78,6 +85,7 @@ void OutputFile::Discard() {
     ::unlink(temp_.c_str());  // nothing to do if it is gone already
     temp_.clear();
   }
+  note_ = TemporaryFileNote();
 }
 
 std::optional<OutputFile> OutputFile::Create(const std::string& path, std::string* error,
@@ -171,6 +179,7 @@ bool OutputFile::Commit(std::string* error) {
     path_ = next;
   }
   temp_.clear();
+  note_ = TemporaryFileNote();
   // The name itself lasts only once its folder is on disk.
   if (!disk.SyncFolder(FolderOf(path_), &why)) {
     *error = "\"" + path_ + "\" is written, but its folder could not be synced: " + why;

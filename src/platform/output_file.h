@@ -14,6 +14,8 @@
 
 #include <functional>
 #include <optional>
+
+#include "platform/interrupt.h"
 #include <string>
 
 namespace tamboro {
@@ -64,6 +66,7 @@ class OutputFile {
 
   std::string path_;
   std::string temp_;
+  TemporaryFileNote note_;  // the temporary file, for a second signal's handler
   int fd_ = -1;
   OnNameTaken on_taken_;
   Disk* disk_ = nullptr;  // null: the real disk
