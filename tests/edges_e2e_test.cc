@@ -12,6 +12,7 @@
 #include <csignal>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/ktb_builder.h"
@@ -151,6 +152,33 @@ TEST_F(EdgesE2eTest, ASecondSignalLeavesNoTemporaryFile) {
     EXPECT_EQ(run.signal, SIGINT) << "exit " << run.exit_code;
     EXPECT_TRUE(Leftovers().empty()) << Leftovers().front();
   }
+}
+
+// Two batches of the same patterns at once: each pattern's log is whole,
+// one under its own name and one under the next.
+TEST_F(EdgesE2eTest, TwoBatchesAtOnceKeepEachTheirOwnLogs) {
+  std::vector<uint32_t> hits;
+  for (uint32_t t = 0; t < 120000; t += 50) hits.push_back(t);  // long enough for the two to meet
+  const std::string a = Pattern(hits);
+  const std::string b = folder_.WriteFile("b.ktb", folder_.ReadFile("song.ktb"));
+  ProgramRun first;
+  std::thread other([&] { first = folder_.Run({"-j", "1", a, b}); });
+  const ProgramRun second = folder_.Run({"-j", "1", a, b});
+  other.join();
+  EXPECT_EQ(first.exit_code, 0) << first.out;
+  EXPECT_EQ(second.exit_code, 0) << second.out;
+  int whole = 0;
+  for (const char* name : {"ktblog-song.txt", "ktblog-song-2.txt", "ktblog-b.txt", "ktblog-b-2.txt"}) {
+    if (!folder_.Exists(name)) continue;
+    const std::string log = folder_.ReadFile(name);
+    EXPECT_EQ(log.rfind("TAMBORO v.97a\n", 0), 0u) << name;
+    EXPECT_NE(log.find("\nOperations took "), std::string::npos) << name << " is cut";
+    EXPECT_EQ(log.find("TAMBORO v.97a", 1), std::string::npos) << name << " holds two runs";
+    ++whole;
+  }
+  // Where the two met on a pattern, each kept a log of its own.
+  EXPECT_GE(whole, 2);
+  EXPECT_TRUE(folder_.Exists("ktblog-song-2.txt") || folder_.Exists("ktblog-b-2.txt")) << "the batches never met";
 }
 
 }  // namespace

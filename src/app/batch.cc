@@ -41,6 +41,7 @@ BatchResult Convert(const std::string& pattern, const std::string& log_name, con
   RunEnv env{screen, no_input, clock, RealRenderer(request.home_dir, screen, clock, no_input),
              log_name};
   env.claims = &claims;  // no two patterns' outputs take one name
+  env.log_of_its_own = true;  // nor two batches at once one log
   const RunResult run = Run(request, {pattern}, env);
   result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   result.made = run.made;

@@ -355,7 +355,12 @@ RunResult Run(const Request& request, const std::vector<std::string>& args, RunE
     std::string error = "no home folder";
     // Without a home folder there is no place for the log; never fall back
     // on the working directory.
-    if (!request.home_dir.empty()) log_file = LogFile::Create(request.home_dir + env.log_name, &error);
+    const std::string wanted = request.home_dir + env.log_name;
+    OnNameTaken in_use;
+    if (env.log_of_its_own) {
+      in_use.next_name = [wanted, n = 1](const std::string&) mutable { return Numbered(wanted, ++n); };
+    }
+    if (!request.home_dir.empty()) log_file = LogFile::Create(wanted, &error, in_use);
     if (!log_file) {
       screen.ClearStatusArea();
       screen.Error("Error opening log file: " + error);

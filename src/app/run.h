@@ -28,6 +28,9 @@ struct RunEnv {
   RenderFunction render;
   std::string log_name = kLogName;  // in the home folder; a batch's job has its own
   OutputClaims* claims = nullptr;   // the names a batch has given; null: the run keeps its own
+  // A batch's job: while another run writes a log of that name, this one
+  // takes the next ("ktblog-song-2.txt") rather than take it over.
+  bool log_of_its_own = false;
 };
 
 struct [[nodiscard]] RunResult {

@@ -1,6 +1,7 @@
 #include "platform/log_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -60,7 +61,28 @@ struct LogFile::Impl {
   std::ostream stream;
 };
 
-std::optional<LogFile> LogFile::Create(const std::string& path, std::string* error) {
+namespace {
+
+// Another run's log is still being written at the name: it holds the lock
+// every log takes on its file.
+bool InUseByAnotherRun(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool locked = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  ::close(fd);
+  return locked;
+}
+
+// More logs of one name at once than this are not runs but a loop.
+constexpr int kMostNamesTried = 1000;
+
+}  // namespace
+
+std::optional<LogFile> LogFile::Create(const std::string& wanted, std::string* error, const OnNameTaken& in_use) {
+  std::string path = wanted;
+  for (int tried = 0; in_use && tried < kMostNamesTried && InUseByAnotherRun(path); ++tried) {
+    path = in_use.next_name(path);
+  }
   // A log the user made read-only stays as it is; only what is not a plain
   // file of its own (a link, a file with other names) is replaced unasked.
   struct stat st;
@@ -78,8 +100,10 @@ std::optional<LogFile> LogFile::Create(const std::string& path, std::string* err
     *error = "cannot create a file beside " + path + ": " + std::strerror(errno);
     return std::nullopt;
   }
-  // mkostemp makes the file 0600; a log is as readable as any file the user makes.
-  if (::fchmod(fd, CreationMode()) != 0) {
+  // mkostemp makes the file 0600; a log is as readable as any file the
+  // user makes. Locked while this run writes it, so that a run at the same
+  // time can tell.
+  if (::fchmod(fd, CreationMode()) != 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     *error = "cannot set the mode of a file beside " + path + ": " + std::strerror(errno);
     ::unlink(temp.c_str());
     ::close(fd);

@@ -4,7 +4,8 @@
 // replaced, never written through: a new file is created exclusively beside
 // the name and moved into its place before the first line. Every write is
 // checked; the first failure is kept, so the run can say that the log is
-// incomplete rather than point to it.
+// incomplete rather than point to it. While it is written it is locked, so
+// a second run at the same time can take another name (a batch's logs).
 //
 //   std::string error;
 //   std::optional<LogFile> log = LogFile::Create(home + "ktblog.txt", &error);
@@ -16,12 +17,17 @@
 #include <ostream>
 #include <string>
 
+#include "platform/output_file.h"
+
 namespace tamboro {
 
 class LogFile {
  public:
-  // None, with the reason, when the file cannot be made.
-  static std::optional<LogFile> Create(const std::string& path, std::string* error);
+  // None, with the reason, when the file cannot be made. in_use, when set,
+  // names the log instead when another run is still writing one at the
+  // name (path() then says which); unset, the other run's name is taken over.
+  static std::optional<LogFile> Create(const std::string& path, std::string* error,
+                                       const OnNameTaken& in_use = {});
 
   LogFile(LogFile&&) noexcept;
   LogFile& operator=(LogFile&&) noexcept;
