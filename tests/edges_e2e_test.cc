@@ -181,5 +181,36 @@ TEST_F(EdgesE2eTest, TwoBatchesAtOnceKeepEachTheirOwnLogs) {
   EXPECT_TRUE(folder_.Exists("ktblog-song-2.txt") || folder_.Exists("ktblog-b-2.txt")) << "the batches never met";
 }
 
+// What is at a sample's or the template's name, when it is no file, is said
+// as what it is, never as missing; nothing waits on a pipe.
+TEST_F(EdgesE2eTest, WhatIsNoFileIsSaidAsWhatItIs) {
+  const std::string pattern = folder_.WriteFile(
+      "song.ktb", KtbBuilder::NewLayout()
+                      .Sample(0, "Samples\\pipe.wav")
+                      .Sample(2, "Samples\\device.wav")
+                      .Sample(4, "Samples\\kick.wav")
+                      .Hits(0, {100})
+                      .Hits(1, {200})
+                      .Hits(2, {300})
+                      .Build());
+  ASSERT_EQ(::mkfifo(folder_.Path("Samples/pipe.wav").c_str(), 0644), 0);
+  ASSERT_EQ(::symlink("/dev/zero", folder_.Path("Samples/device.wav").c_str()), 0);
+  const ProgramRun run = folder_.Run({"-q", pattern, "2"}, "", 30);
+  EXPECT_FALSE(run.timed_out);
+  EXPECT_EQ(run.exit_code, 0) << run.err;  // the third drum plays
+  EXPECT_NE(run.err.find("Samples/pipe.wav\": a pipe (FIFO), not a regular file"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("Samples/device.wav\": a device, not a regular file"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find("no such file"), std::string::npos) << run.err;
+
+  ASSERT_EQ(::unlink(folder_.Path("5.dat").c_str()), 0);
+  ASSERT_EQ(::mkfifo(folder_.Path("5.dat").c_str(), 0644), 0);
+  const ProgramRun template_pipe = folder_.Run({"-q", pattern, "2"}, "", 30);
+  EXPECT_FALSE(template_pipe.timed_out);
+  EXPECT_EQ(template_pipe.exit_code, 1);
+  EXPECT_NE(template_pipe.err.find("the template " + folder_.Path("5.dat") + " is a pipe (FIFO), not a regular file"),
+            std::string::npos)
+      << template_pipe.err;
+}
+
 }  // namespace
 }  // namespace tamboro

@@ -3,6 +3,8 @@
 #include <sndfile.h>
 #include <sys/stat.h>
 
+#include "platform/paths.h"
+
 namespace tamboro {
 
 bool ProbeAudioFile(const std::string& path, AudioFileInfo* info, std::string* error) {
@@ -13,6 +15,11 @@ bool ProbeAudioFile(const std::string& path, AudioFileInfo* info, std::string* e
   }
   if (S_ISDIR(st.st_mode)) {
     *error = "it is a folder, not a sound file";
+    return false;
+  }
+  // A pipe or a device would block or never end.
+  if (!S_ISREG(st.st_mode)) {
+    *error = WhyNoRegularFile(path);
     return false;
   }
   if (st.st_size == 0) {

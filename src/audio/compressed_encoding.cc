@@ -68,10 +68,44 @@ bool CompressedFileTypeOf(const std::string& path, CompressedFileType* type) {
   return false;
 }
 
+namespace {
+
+// libsndfile's writes through our file, so that a failed write keeps the
+// system's reason ("No space left on device") where libsndfile itself would
+// say only "Unspecified internal error.".
+struct FileIo {
+  OutputFile& out;
+  std::string& failure;  // the first failed write's reason
+
+  static FileIo& Of(void* self) { return *static_cast<FileIo*>(self); }
+  static sf_count_t Length(void* self) { return Of(self).out.Size(); }
+  static sf_count_t Seek(sf_count_t offset, int whence, void* self) { return Of(self).out.Seek(offset, whence); }
+  static sf_count_t Read(void* data, sf_count_t count, void* self) {
+    const int64_t got = Of(self).out.Read(data, static_cast<size_t>(count));
+    return got < 0 ? 0 : got;
+  }
+  static sf_count_t Write(const void* data, sf_count_t count, void* self) {
+    FileIo& io = Of(self);
+    std::string why;
+    if (!io.out.WriteAll(data, static_cast<size_t>(count), &why)) {
+      if (io.failure.empty()) io.failure = why;
+      return 0;
+    }
+    return count;
+  }
+  static sf_count_t Tell(void* self) { return Of(self).out.Seek(0, SEEK_CUR); }
+};
+
+SF_VIRTUAL_IO kFileIo = {FileIo::Length, FileIo::Seek, FileIo::Read, FileIo::Write, FileIo::Tell};
+
+}  // namespace
+
 bool WriteCompressedAudioFile(const std::string& path, const Clip& clip, CompressedFileType type,
                               int64_t* clipped, std::string* error, const OnNameTaken& on_taken) {
+  std::string write_failure;  // as FileIo saw it
   const auto fail = [&](const std::string& why) {
-    *error = "cannot write \"" + path + "\": " + why;
+    // The write's own failure says more than the library's word for it.
+    *error = write_failure.empty() ? "cannot write \"" + path + "\": " + why : write_failure;
     return false;
   };
   const SndfileType& row = RowOf(type);
@@ -86,7 +120,8 @@ bool WriteCompressedAudioFile(const std::string& path, const Clip& clip, Compres
   std::optional<OutputFile> out = OutputFile::Create(path, error, on_taken);
   if (!out) return false;
   // Declared after `out`, so it is closed before the temporary file goes.
-  SndfileHandle file(sf_open_fd(out->fd(), SFM_WRITE, &info, /*close_desc=*/SF_FALSE));
+  FileIo io{*out, write_failure};
+  SndfileHandle file(sf_open_virtual(&kFileIo, SFM_WRITE, &info, &io));
   if (!file) return fail(sf_strerror(nullptr));
   if (row.quality) {
     double quality = *row.quality;

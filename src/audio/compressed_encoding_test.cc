@@ -127,6 +127,8 @@ TEST(CompressedEncodingTest, FullDiskLeavesTheEarlierFile) {
     }
     EXPECT_FALSE(written);
     EXPECT_NE(error.find(path), std::string::npos) << error;
+    // The system's reason, not the library's "Unspecified internal error.".
+    EXPECT_NE(error.find("File too large"), std::string::npos) << error;
     std::stringstream kept;
     kept << std::ifstream(path).rdbuf();
     EXPECT_EQ(kept.str(), "an earlier song");

@@ -11,6 +11,7 @@
 #include "audio/byte_readers.h"
 #include "audio/clip.h"
 #include "audio/compressed_encoding.h"
+#include "platform/paths.h"
 
 namespace tamboro {
 namespace {
@@ -25,13 +26,20 @@ bool IsFolder(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// Why a path that is no regular file cannot be read: missing, or what it is
+// instead (a pipe, a device), never "no such file" for what is there.
+std::string CannotRead(const std::string& path) {
+  const std::string why = WhyNoRegularFile(path);
+  return why == "no such file" ? "no such file: \"" + path + "\"" : "cannot read \"" + path + "\": " + why;
+}
+
 }  // namespace
 
 bool DiskWorkDir::Exists(const std::string& path) const { return IsRegularFile(path); }
 
 std::unique_ptr<ByteReader> DiskWorkDir::OpenRead(const std::string& path, std::string* error) const {
   if (!IsRegularFile(path)) {
-    *error = "no such file: \"" + path + "\"";
+    *error = CannotRead(path);
     return nullptr;
   }
   return FileByteReader::Open(path, error);
@@ -49,8 +57,7 @@ bool DiskWorkDir::Persist(const std::string& path, const std::string& to, int64_
 bool DiskWorkDir::ReadClip(const std::string& path, Clip* clip, std::string* error) {
   if (!IsRegularFile(path)) {
     // A folder is most often a sample's name given to its folder by mistake.
-    *error = IsFolder(path) ? "cannot read \"" + path + "\": it is a folder, not a sound file"
-                            : "no such file: \"" + path + "\"";
+    *error = IsFolder(path) ? "cannot read \"" + path + "\": it is a folder, not a sound file" : CannotRead(path);
     return false;
   }
   return ReadAudioFile(path, clip, error);

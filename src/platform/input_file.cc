@@ -7,20 +7,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/paths.h"
+
 namespace tamboro {
-namespace {
-
-// What a path that is no regular file names, in a user's words.
-std::string KindOf(mode_t mode) {
-  if (S_ISDIR(mode)) return "a folder, not a regular file";
-  if (S_ISFIFO(mode)) return "a pipe (FIFO), not a regular file";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device, not a regular file";
-  if (S_ISSOCK(mode)) return "a socket, not a regular file";
-  return kNotARegularFile;
-}
-
-}  // namespace
-
 InputFile::~InputFile() {
   if (fd_ >= 0) ::close(fd_);
 }
@@ -39,7 +28,7 @@ bool InputFile::Open(const std::string& path) {
   struct stat st;
   const bool stated = ::fstat(fd, &st) == 0;
   if (!stated || !S_ISREG(st.st_mode)) {
-    error_ = stated ? KindOf(st.st_mode) : std::strerror(errno);
+    error_ = stated ? NotRegularFileKind(st.st_mode) : std::strerror(errno);
     ::close(fd);
     return false;
   }

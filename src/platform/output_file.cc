@@ -149,6 +149,21 @@ bool OutputFile::WriteAll(const void* data, size_t n, std::string* error) {
   return true;
 }
 
+int64_t OutputFile::Seek(int64_t offset, int whence) { return ::lseek(fd_, offset, whence); }
+
+int64_t OutputFile::Size() const {
+  struct stat st;
+  return ::fstat(fd_, &st) == 0 ? st.st_size : -1;
+}
+
+int64_t OutputFile::Read(void* data, size_t n) {
+  ssize_t got;
+  do {
+    got = ::read(fd_, data, n);
+  } while (got < 0 && errno == EINTR);
+  return got;
+}
+
 bool OutputFile::Commit(std::string* error) {
   PosixDisk real;
   Disk& disk = disk_ != nullptr ? *disk_ : real;

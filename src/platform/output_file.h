@@ -13,6 +13,7 @@
 //   if (!out->Commit(&error)) ...;
 
 #include <functional>
+#include <cstdint>
 #include <optional>
 
 #include "platform/interrupt.h"
@@ -54,6 +55,12 @@ class OutputFile {
 
   // Writes all n bytes; false with the reason on any failure.
   bool WriteAll(const void* data, size_t n, std::string* error);
+  // For writers that go back over what they wrote (a header's totals): the
+  // file so far, as a seekable file (whence: SEEK_SET, SEEK_CUR, SEEK_END).
+  // -1 on failure.
+  int64_t Seek(int64_t offset, int whence);
+  int64_t Size() const;
+  int64_t Read(void* data, size_t n);
   // Puts the data on disk, closes, renames the temporary file to the final
   // name (or the next free one), then puts the folder on disk.
   bool Commit(std::string* error);

@@ -17,6 +17,20 @@ PathKind KindOfPath(const std::string& path) {
   return S_ISREG(st.st_mode) ? PathKind::kFile : PathKind::kOther;
 }
 
+std::string NotRegularFileKind(unsigned mode) {
+  if (S_ISDIR(mode)) return "a folder, not a regular file";
+  if (S_ISFIFO(mode)) return "a pipe (FIFO), not a regular file";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device, not a regular file";
+  if (S_ISSOCK(mode)) return "a socket, not a regular file";
+  return "not a regular file";
+}
+
+std::string WhyNoRegularFile(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return errno == ENOENT ? "no such file" : std::strerror(errno);
+  return S_ISREG(st.st_mode) ? "" : NotRegularFileKind(st.st_mode);
+}
+
 bool CanWriteInFolder(const std::string& folder, std::string* error) {
   // Write to add a name, search to reach it.
   if (::access(folder.empty() ? "." : folder.c_str(), W_OK | X_OK) == 0) return true;

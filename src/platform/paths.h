@@ -15,6 +15,14 @@ enum class PathKind { kNothing, kFolder, kFile, kOther };
 // What the path names, links followed; kNothing also when it cannot be told.
 PathKind KindOfPath(const std::string& path);
 
+// Why the path, links followed, names no regular file a reader could use:
+// "no such file", "a folder, not a regular file", "a pipe (FIFO), not a
+// regular file", "a device, not a regular file", or the system's reason;
+// "" when it names one.
+std::string WhyNoRegularFile(const std::string& path);
+// The words for a file of this type (st_mode) that is no regular file.
+std::string NotRegularFileKind(unsigned mode);
+
 // True when a file could be made in the folder ("" is the working folder);
 // false with the system's reason.
 bool CanWriteInFolder(const std::string& folder, std::string* error);

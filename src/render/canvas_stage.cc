@@ -9,6 +9,7 @@
 #include "audio/work_dir.h"
 #include "pattern/drums.h"
 #include "pattern/steering.h"
+#include "platform/paths.h"
 #include "platform/sample_path.h"
 #include "render/canvas_length.h"
 #include "render/command_runner.h"
@@ -40,7 +41,12 @@ bool CopyTemplate(const RenderJob& job, RenderEnv& env) {
   const std::string& dir = job.program_dir;
   const std::string template_path = TemplateFile(dir);
   if (!env.work_dir.Exists(template_path)) {
-    Warn(env, "Cannot make the audio: the template " + template_path + " is missing");
+    // Missing, or something other than a file at its name (a pipe, a folder).
+    const std::string why = WhyNoRegularFile(template_path);
+    const std::string what = why.empty() || why == "no such file" ? " is missing"
+                             : why.starts_with("a ")               ? " is " + why
+                                                                   : ": " + why;
+    Warn(env, "Cannot make the audio: the template " + template_path + what);
     return false;
   }
   CommandResult made = env.runner.Run(CopyCommand(template_path, TemplateCopyFile(dir)));
