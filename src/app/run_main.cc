@@ -90,6 +90,51 @@ int DescribeSeveral(const Request& request, Screen& screen, RunEnv& env) {
   return all ? 0 : 1;
 }
 
+// One pattern (or several described) on the console: the full screen on a
+// terminal large enough, plain lines elsewhere, only errors and the closing
+// lines when quiet. The status, or the end by a signal that stopped the run.
+int RunOnConsole(const Request& request) {
+  StdoutWriter console;
+  StderrWriter errors;
+  // The full-screen display needs its 80 x 24; a smaller terminal gets the
+  // plain lines.
+  const TerminalSize size = SizeOfTerminal(1);
+  const bool full_screen = IsTerminal(1) && size.columns >= Screen::kColumns && size.rows >= Screen::kRows;
+  // A look at a pattern prints its description and nothing else.
+  const bool describe = request.action == Action::kDescribe;
+  Screen screen = request.quiet || describe ? Screen::Quiet(console, errors, request.program_name + ": ")
+                                            : Screen(console, full_screen);
+  SystemClock clock;
+  RunEnv env{screen, std::cin, clock, RealRenderer(request.home_dir, screen, clock, std::cin)};
+  int status = 1;
+  bool made = false;  // every output in place: a signal after that changes nothing
+  try {
+    if (describe && request.several()) {
+      status = DescribeSeveral(request, screen, env);
+    } else {
+      const RunResult result = Run(request, request.args, env);
+      if (!result.description.empty()) screen.WriteAlways(result.description);
+      if (!result.aside.empty()) std::cerr << result.aside;
+      screen.Flush();
+      status = ExitStatus(result);
+      made = result.made;
+    }
+  } catch (const Interrupted&) {
+    // Everything being written went with the unwinding; the log says so.
+  } catch (const std::exception& e) {
+    // Whatever went wrong deep inside, say so rather than abort.
+    screen.Flush();
+    std::cerr << "\ntamboro: " << e.what() << '\n';
+    status = 1;
+  }
+  if (const int signal = PendingInterrupt(); signal != 0 && !made) {
+    screen.RestoreTerminal();
+    EndBySignal(signal);
+  }
+  screen.Close();
+  return status;
+}
+
 }  // namespace
 
 int RunMain(int argc, char** argv) {
@@ -135,45 +180,7 @@ int RunMain(int argc, char** argv) {
   }
   CatchInterrupts();
   if (request->several() && request->action != Action::kDescribe) return RunBatchMain(*request);
-  StdoutWriter console;
-  StderrWriter errors;
-  // The full-screen display needs its 80 x 24; a smaller terminal gets the
-  // plain lines.
-  const TerminalSize size = SizeOfTerminal(1);
-  const bool full_screen =
-      IsTerminal(1) && size.columns >= Screen::kColumns && size.rows >= Screen::kRows;
-  // A look at a pattern prints its description and nothing else.
-  const bool describe = request->action == Action::kDescribe;
-  Screen screen = options.quiet || describe ? Screen::Quiet(console, errors, program + ": ") : Screen(console, full_screen);
-  SystemClock clock;
-  RunEnv env{screen, std::cin, clock, RealRenderer(home->dir, screen, clock, std::cin)};
-  int status = 1;
-  bool made = false;  // every output in place: a signal after that changes nothing
-  try {
-    if (describe && request->several()) {
-      status = DescribeSeveral(*request, screen, env);
-    } else {
-      const RunResult result = Run(*request, request->args, env);
-      if (!result.description.empty()) screen.WriteAlways(result.description);
-      if (!result.aside.empty()) std::cerr << result.aside;
-      screen.Flush();
-      status = ExitStatus(result);
-      made = result.made;
-    }
-  } catch (const Interrupted&) {
-    // Everything being written went with the unwinding; the log says so.
-  } catch (const std::exception& e) {
-    // Whatever went wrong deep inside, say so rather than abort.
-    screen.Flush();
-    std::cerr << "\ntamboro: " << e.what() << '\n';
-    status = 1;
-  }
-  if (const int signal = PendingInterrupt(); signal != 0 && !made) {
-    screen.RestoreTerminal();
-    EndBySignal(signal);
-  }
-  screen.Close();
-  return status;
+  return RunOnConsole(*request);
 }
 
 }  // namespace tamboro
