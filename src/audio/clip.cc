@@ -33,26 +33,30 @@ Piece Normalised(Piece p) {
   return p;
 }
 
-// Joins b onto a when the two play one continuous stretch.
+// Joins b onto a when the two play one continuous stretch: of one sound,
+// or of two versions of a growing sum that read alike there (the later
+// version is kept).
 bool TryMerge(Piece* a, const Piece& b) {
   if (!a->sounds() && !b.sounds()) {
     a->length += b.length;
     return true;
   }
-  if (a->sound != b.sound || a->reversed != b.reversed || a->gain[0] != b.gain[0] ||
+  if (!a->sounds() || !b.sounds() || a->reversed != b.reversed || a->gain[0] != b.gain[0] ||
       a->gain[1] != b.gain[1]) {
     return false;
   }
-  if (!a->reversed && a->offset + a->length == b.offset) {
-    a->length += b.length;
-    return true;
+  const bool contiguous = a->reversed ? b.offset + b.length == a->offset : a->offset + a->length == b.offset;
+  if (!contiguous) return false;
+  if (a->sound != b.sound) {
+    if (b.sound->PlaysAs(*a->sound, a->offset, a->offset + a->length)) {
+      a->sound = b.sound;
+    } else if (!a->sound->PlaysAs(*b.sound, b.offset, b.offset + b.length)) {
+      return false;
+    }
   }
-  if (a->reversed && b.offset + b.length == a->offset) {
-    a->offset = b.offset;
-    a->length += b.length;
-    return true;
-  }
-  return false;
+  if (a->reversed) a->offset = b.offset;
+  a->length += b.length;
+  return true;
 }
 
 void PushPiece(std::vector<Piece>* pieces, Piece p) {
@@ -200,6 +204,17 @@ Link Cut(const Link& l, int64_t from, int64_t to) {
   if (to <= af) return Cut(a, from, to);
   if (from >= af) return Cut(b, from - af, to - af);
   return Join(Cut(a, from, af), Cut(b, 0, to - af));
+}
+
+// The first or last piece of a non-empty tree, as it plays.
+Piece EdgePiece(const Link& root, bool last) {
+  Link l = root;
+  while (!IsLeaf(l)) {
+    auto [a, b] = Kids(l);
+    l = last ? std::move(b) : std::move(a);
+  }
+  const std::vector<Piece>& leaf = l.node->leaf;
+  return Played(last != l.reversed ? leaf.back() : leaf.front(), l);
 }
 
 void CollectPieces(const Link& l, std::vector<Piece>* out) {
@@ -460,7 +475,26 @@ Clip Clip::Slice(int64_t start, int64_t length) const {
   return out;
 }
 
-void Clip::Append(const Clip& tail) { root_ = Join(root_, tail.root_); }
+void Clip::Append(const Clip& tail) {
+  if (root_.node && tail.root_.node) {
+    // Pieces that play on from each other become one, wherever the seam
+    // falls in the two trees: a track of overlapping hits stays a few
+    // pieces.
+    Piece seam = EdgePiece(root_, true);
+    const Piece first = EdgePiece(tail.root_, false);
+    const int64_t before = Frames(root_) - seam.length;
+    if (TryMerge(&seam, first)) {
+      const int64_t after = Frames(tail.root_);
+      Link head = before > 0 ? Cut(root_, 0, before) : Link{};
+      Link rest = first.length < after ? Cut(tail.root_, first.length, after) : Link{};
+      std::vector<Piece> one;
+      PushPiece(&one, std::move(seam));
+      root_ = Join(Join(std::move(head), MakeLeaf(std::move(one))), std::move(rest));
+      return;
+    }
+  }
+  root_ = Join(root_, tail.root_);
+}
 
 void Clip::AppendPiece(Piece piece) {
   if (piece.length <= 0) return;

@@ -28,6 +28,10 @@ class SoundSource {
   // sums keep it bounded, so a read never recurses deep nor fans out
   // without end.
   virtual int64_t read_cost(int64_t /*from*/, int64_t /*to*/, int64_t /*budget*/) const { return 1; }
+  // True when this sound's frames [from, to) are those of `other`, so a
+  // piece of `other` there may play this sound instead and join a piece of
+  // it beside (two versions of one growing sum). False by default.
+  virtual bool PlaysAs(const SoundSource& /*other*/, int64_t /*from*/, int64_t /*to*/) const { return false; }
 };
 
 using SourceRef = std::shared_ptr<const SoundSource>;
