@@ -19,7 +19,6 @@ void PartLog::Split(size_t c) {
   std::sort(all.begin(), all.end(), [](const LogEntry& a, const LogEntry& b) { return a.at < b.at; });
   Chunk upper;
   const auto half = all.begin() + static_cast<std::ptrdiff_t>(all.size() / 2);
-  upper.entries.reserve(kChunkEntries);
   upper.entries.assign(std::make_move_iterator(half), std::make_move_iterator(all.end()));
   all.erase(half, all.end());
   chunks_[c].max_at = all.back().at;
@@ -33,8 +32,6 @@ void PartLog::Add(int64_t at, Piece piece, int32_t order) {
   min_order_ = size_ == 0 ? order : std::min(min_order_, order);
   max_order_ = size_ == 0 ? order : std::max(max_order_, order);
   const std::pair<int64_t, int64_t> span{at, at + piece.length};
-  if (recent_.size() < kRecentEntries) recent_.push_back(span);
-  else recent_[size_ % kRecentEntries] = span;
   LogEntry entry{at, std::move(piece), size_++, order};
 
   auto fresh_chunk = [&](size_t c) {
@@ -63,13 +60,32 @@ void PartLog::Add(int64_t at, Piece piece, int32_t order) {
   Chunk& chunk = chunks_[c];
   chunk.min_at = std::min(chunk.min_at, at);
   chunk.max_at = std::max(chunk.max_at, at);
-  chunk.entries.push_back(std::move(entry));
+  std::vector<LogEntry>& entries = chunk.entries;
+  // Most logs stay small (a few hits that ring together): grow by half, not
+  // twice, so little room stands empty.
+  if (entries.size() == entries.capacity()) entries.reserve(std::min(kChunkEntries, entries.size() * 3 / 2 + 2));
+  entries.push_back(std::move(entry));
+  NoteRecent(span);
+}
+
+void PartLog::NoteRecent(std::pair<int64_t, int64_t> span) {
+  // A log of one chunk is searched whole as cheaply.
+  if (size_ <= kChunkEntries) return;
+  if (recent_.empty()) {
+    recent_.resize(kRecentEntries);
+    for (const Chunk& chunk : chunks_) {
+      for (const LogEntry& e : chunk.entries) {
+        if (e.added + kRecentEntries >= size_) recent_[e.added % kRecentEntries] = {e.at, e.end()};
+      }
+    }
+    return;
+  }
+  recent_[(size_ - 1) % kRecentEntries] = span;
 }
 
 bool PartLog::AnyOverlapping(int64_t from, int64_t to, uint32_t first, uint32_t last) const {
   if (from >= to || first >= last) return false;
-  const uint32_t oldest_recent = size_ - static_cast<uint32_t>(recent_.size());
-  if (first >= oldest_recent && last <= size_) {
+  if (!recent_.empty() && first + kRecentEntries >= size_ && last <= size_) {
     for (uint32_t k = first; k < last; ++k) {
       const auto& [at, end] = recent_[k % kRecentEntries];
       if (at < to && end > from) return true;

@@ -14,7 +14,6 @@
 //   log.ForEachOverlapping(from, to, 0, log.size(), [](const LogEntry& e) { ... });
 
 #include <cstdint>
-#include <deque>
 #include <utility>
 #include <vector>
 
@@ -67,7 +66,7 @@ class PartLog {
   // The spans of the latest entries, by their number: whether two recent
   // versions differ somewhere is answered from these, not by a walk over
   // every entry the stretch holds.
-  static constexpr uint32_t kRecentEntries = 256;
+  static constexpr uint32_t kRecentEntries = 32;
 
   // Entries whose positions lie in [min_at, max_at], unordered within;
   // chunks follow each other by position.
@@ -80,10 +79,12 @@ class PartLog {
   // The first chunk that may hold an entry overlapping frames from `from` on.
   size_t FirstChunkFor(int64_t from) const;
   void Split(size_t c);
+  // Keeps the span of the entry just added, once the log is past one chunk.
+  void NoteRecent(std::pair<int64_t, int64_t> span);
 
   int channels_;
-  std::deque<Chunk> chunks_;
-  std::vector<std::pair<int64_t, int64_t>> recent_;  // ring: entry k at k % kRecentEntries
+  std::vector<Chunk> chunks_;  // few per log: most logs hold a handful of entries
+  std::vector<std::pair<int64_t, int64_t>> recent_;  // ring: entry k at k % kRecentEntries; empty while one chunk
   int64_t max_length_ = 0;
   uint32_t size_ = 0;
   int32_t min_order_ = 0;
