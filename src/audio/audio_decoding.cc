@@ -102,8 +102,9 @@ bool DecodeFrames(FrameSource& source, const std::string& name, int64_t max_seco
     if (got <= 0) break;
     built.Append(buf.data(), got);
     if (built.frames() > max_frames) {
-      *error = "\"" + name + "\" is longer than " + std::to_string(max_seconds / 3600) +
-               " hours, longer than any song can play";
+      const bool hours = max_seconds % 3600 == 0;
+      *error = "\"" + name + "\" is longer than " + std::to_string(hours ? max_seconds / 3600 : max_seconds) +
+               (hours ? " hours" : " seconds") + ", longer than any song can play";
       return false;
     }
   }
