@@ -132,14 +132,26 @@ Link MakeInner(Link a, Link b) {
   return l;
 }
 
-// a then b in one node; two leaves that fit in one become one.
+// a then b in one node; two leaves that fit in one become one, and two
+// that do not are remade when the pieces at their seam join.
 Link MakeNode(Link a, Link b) {
-  if (IsLeaf(a) && IsLeaf(b) && a.node->pieces + b.node->pieces <= Clip::kLeafPieces) {
+  if (IsLeaf(a) && IsLeaf(b)) {
+    const size_t na = a.node->pieces;
+    if (na + b.node->pieces > Clip::kLeafPieces) {
+      Piece seam = Played(a.node->leaf[a.reversed ? 0 : na - 1], a);
+      if (!TryMerge(&seam, Played(b.node->leaf[b.reversed ? b.node->pieces - 1 : 0], b))) {
+        return MakeInner(std::move(a), std::move(b));
+      }
+    }
     std::vector<Piece> pieces;
-    pieces.reserve(a.node->pieces + b.node->pieces);
+    pieces.reserve(na + b.node->pieces);
     LeafPieces(a, &pieces);
     LeafPieces(b, &pieces);
-    return MakeLeaf(std::move(pieces));
+    if (pieces.size() <= Clip::kLeafPieces) return MakeLeaf(std::move(pieces));
+    std::vector<Piece> rest(std::make_move_iterator(pieces.begin() + static_cast<std::ptrdiff_t>(na)),
+                            std::make_move_iterator(pieces.end()));
+    pieces.resize(na);
+    return MakeInner(MakeLeaf(std::move(pieces)), MakeLeaf(std::move(rest)));
   }
   return MakeInner(std::move(a), std::move(b));
 }
@@ -476,10 +488,10 @@ Clip Clip::Slice(int64_t start, int64_t length) const {
 }
 
 void Clip::Append(const Clip& tail) {
-  if (root_.node && tail.root_.node) {
-    // Pieces that play on from each other become one, wherever the seam
-    // falls in the two trees: a track of overlapping hits stays a few
-    // pieces.
+  // Pieces that play on from each other become one, wherever the seam
+  // falls, so a track of overlapping hits stays a few pieces. A leaf joined
+  // on meets the seam inside Join (MakeNode); two taller trees are cut at it.
+  if (root_.node && tail.root_.node && !IsLeaf(root_) && !IsLeaf(tail.root_)) {
     Piece seam = EdgePiece(root_, true);
     const Piece first = EdgePiece(tail.root_, false);
     const int64_t before = Frames(root_) - seam.length;

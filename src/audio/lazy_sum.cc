@@ -39,12 +39,26 @@ class LayeredSum final : public SoundSource {
   void RenderAdd(int64_t start, int64_t n, int out_channels, const float gain[2],
                  float* out) const override {
     const int64_t end = start + n;
-    std::vector<const LogEntry*> over;
-    log_->ForEachOverlapping(start, end, 0, version_, [&](const LogEntry& e) { over.push_back(&e); });
+    // Most reads meet a few dozen entries: no allocation for those.
+    constexpr size_t kInline = 256;
+    const LogEntry* inline_over[kInline];
+    std::vector<const LogEntry*> more;
+    size_t count = 0;
+    log_->ForEachOverlapping(start, end, 0, version_, [&](const LogEntry& e) {
+      if (count < kInline) {
+        inline_over[count++] = &e;
+        return;
+      }
+      if (more.empty()) more.assign(inline_over, inline_over + kInline);
+      more.push_back(&e);
+      ++count;
+    });
+    const LogEntry** over = more.empty() ? inline_over : more.data();
     // Every frame adds the entries over it in their order, as the nested
     // sums they stand for did.
-    std::sort(over.begin(), over.end(), [](const LogEntry* a, const LogEntry* b) { return a->order < b->order; });
-    for (const LogEntry* e : over) {
+    std::sort(over, over + count, [](const LogEntry* a, const LogEntry* b) { return a->order < b->order; });
+    for (size_t k = 0; k < count; ++k) {
+      const LogEntry* e = over[k];
       const int64_t s = std::max(start, e->at);
       const int64_t t = std::min(end, e->end());
       RenderPieceAdd(e->piece, s - e->at, t - s, out_channels, gain, out + (s - start) * out_channels);
@@ -80,6 +94,17 @@ class LayeredSum final : public SoundSource {
       if (most >= budget) break;
     }
     return 1 + most;
+  }
+
+  // Within the budget if all the entries met sounded at once (a hit's
+  // window, where a few dozen ring): no need to count how many do.
+  bool ReadCostWithin(int64_t from, int64_t to, int64_t budget) const override {
+    int64_t all = 1;
+    bool within = true;
+    log_->ForEachOverlapping(from, to, 0, version_, [&](const LogEntry& e) {
+      if (within && e.piece.sound) within = (all += e.piece.sound->read_cost(e.piece.offset, e.piece.offset + e.piece.length, budget)) <= budget;
+    });
+    return within || read_cost(from, to, budget) <= budget;
   }
 
   bool PlaysAs(const SoundSource& other, int64_t from, int64_t to) const override {

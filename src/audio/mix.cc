@@ -145,7 +145,7 @@ bool Mix(const std::vector<MixInput>& inputs, Clip* out, std::string* error) {
     if (sum.sound) {
       Clip summed(rate, channels);
       summed.AppendPiece(sum);
-      if (sum.sound->read_cost(sum.offset, sum.offset + head, budget) > budget &&
+      if (!sum.sound->ReadCostWithin(sum.offset, sum.offset + head, budget) &&
           !Materialise(summed, &summed, error)) {
         return false;
       }
