@@ -4,6 +4,8 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/wide_vectors.h"
+
 namespace tamboro {
 
 namespace detail {
@@ -248,9 +250,18 @@ constexpr int64_t kSourceFrames = 4096;
 
 // Writes or adds `count` frames read from src (bc channels, stepping kStep
 // frames) to out (channels wide), times the gains.
+// out[i] += src[i] * g: where overlapping hits are summed (a dense reverse
+// track adds a hundred samples to every frame), so it is built wide too.
+TAMBORO_WIDE_VECTORS
+void AddScaled(const float* src, int64_t count, float g, float* out) {
+  for (int64_t i = 0; i < count; ++i) out[i] += src[i] * g;
+}
+
 template <bool kAdd, int kStep>
 void Spread(const float* src, int bc, int64_t count, int channels, float g0, float g1, float* out) {
-  if (bc == 1 && channels == 1) {
+  if (kAdd && kStep == 1 && bc == 1 && channels == 1) {
+    AddScaled(src, count, g0, out);
+  } else if (bc == 1 && channels == 1) {
     for (int64_t i = 0; i < count; ++i) {
       const float v = src[i * kStep] * g0;
       if (kAdd) out[i] += v; else out[i] = v;
