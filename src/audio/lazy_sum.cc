@@ -102,7 +102,10 @@ class LayeredSum final : public SoundSource {
     int64_t all = 1;
     bool within = true;
     log_->ForEachOverlapping(from, to, 0, version_, [&](const LogEntry& e) {
-      if (within && e.piece.sound) within = (all += e.piece.sound->read_cost(e.piece.offset, e.piece.offset + e.piece.length, budget)) <= budget;
+      const Piece& p = e.piece;
+      if (!within || !p.sound) return;
+      all += p.sound->read_cost(p.offset, p.offset + p.length, budget);
+      within = all <= budget;
     });
     return within || read_cost(from, to, budget) <= budget;
   }
