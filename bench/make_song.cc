@@ -2,24 +2,43 @@
 // the pattern that plays them.
 //
 //   make_song <program-folder> <pattern-path> [--seconds N] [--double] [--density X]
+//             [--sample DRUM=NAME]
+//
+// --sample gives drum DRUM (1 to 10) the sample NAME, as the pattern names
+// it (relative to the program folder, '\\' between folders), instead of its
+// synthesised one; it may be given for several drums.
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "song.h"
 
 int main(int argc, char** argv) {
   using tamboro::bench::SongOptions;
   if (argc < 3) {
-    std::fprintf(stderr, "usage: make_song <program-folder> <pattern-path> [--seconds N] [--double] [--density X]\n");
+    std::fprintf(stderr,
+                 "usage: make_song <program-folder> <pattern-path> [--seconds N] [--double] [--density X] "
+                 "[--sample DRUM=NAME]\n");
     return 2;
   }
   SongOptions options;
+  std::vector<std::pair<int, std::string>> samples;  // drum, name
   for (int i = 3; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--double")) {
+    if (!std::strcmp(argv[i], "--sample") && i + 1 < argc) {
+      const std::string given = argv[++i];
+      const size_t eq = given.find('=');
+      const int drum = eq == std::string::npos ? 0 : std::atoi(given.substr(0, eq).c_str());
+      if (drum < 1 || drum > 10 || eq + 1 >= given.size()) {
+        std::fprintf(stderr, "make_song: --sample takes DRUM=NAME, DRUM 1 to 10\n");
+        return 2;
+      }
+      samples.emplace_back(drum, given.substr(eq + 1));
+    } else if (!std::strcmp(argv[i], "--double")) {
       options.double_hits = true;
     } else if (!std::strcmp(argv[i], "--density") && i + 1 < argc) {
       options.density = std::atof(argv[++i]);
@@ -46,7 +65,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   try {
-    tamboro::bench::SongPattern(options).WriteTo(argv[2]);
+    tamboro::testing::KtbBuilder pattern = tamboro::bench::SongPattern(options);
+    for (const auto& [drum, name] : samples) pattern.Sample(2 * (drum - 1), name);  // the drum's own slot
+    pattern.WriteTo(argv[2]);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "make_song: %s\n", e.what());
     return 1;

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+#include "audio/sound_builder.h"
+
 namespace tamboro {
 namespace {
 
@@ -44,47 +46,71 @@ sf_count_t MemWrite(const void*, sf_count_t, void*) { return 0; }
 
 sf_count_t MemTell(void* user) { return static_cast<MemoryFile*>(user)->at; }
 
-// Reads the open file to its end, growing as it goes, so a header that
-// claims more than the file holds cannot make a huge allocation.
-bool ReadAll(SNDFILE* sf, const SF_INFO& info, const std::string& name, Clip* clip,
-             std::string* error) {
-  if (info.channels < 1 || info.channels > kMaxChannels || info.samplerate <= 0) {
-    *error = "\"" + name + "\" has " + std::to_string(info.channels) + " channels at " +
-             std::to_string(info.samplerate) + " Hz, which cannot be used";
-    sf_close(sf);
-    return false;
-  }
-  const int channels = info.channels;
-  std::vector<float> samples;
-  std::vector<float> buf(static_cast<size_t>(65536) * channels);
-  while (true) {
-    const sf_count_t got = sf_readf_float(sf, buf.data(), 65536);
-    if (got <= 0) break;
-    if (static_cast<int64_t>(samples.size()) + got * channels > kMaxBlockSamples) {
-      *error = "\"" + name + "\" is too long to hold in memory";
-      sf_close(sf);
+// An open libsndfile handle, closed with the source.
+class SndfileSource : public FrameSource {
+ public:
+  SndfileSource(SNDFILE* sf, const SF_INFO& info) : sf_(sf), info_(info) {}
+  ~SndfileSource() override { sf_close(sf_); }
+  SndfileSource(const SndfileSource&) = delete;
+  SndfileSource& operator=(const SndfileSource&) = delete;
+
+  int channels() const override { return info_.channels; }
+  int rate() const override { return info_.samplerate; }
+  bool Read(float* out, int64_t n, int64_t* got, std::string* why) override {
+    *got = std::max<sf_count_t>(sf_readf_float(sf_, out, n), 0);
+    if (*got == 0 && sf_error(sf_)) {
+      *why = sf_strerror(sf_);
       return false;
     }
-    samples.insert(samples.end(), buf.begin(), buf.begin() + got * channels);
-  }
-  const int err = sf_error(sf);
-  std::string why = err ? sf_strerror(sf) : "";
-  sf_close(sf);
-  if (err) {
-    *error = "cannot read \"" + name + "\": " + why;
-    return false;
-  }
-  const int64_t frames = static_cast<int64_t>(samples.size()) / channels;
-  if (std::all_of(samples.begin(), samples.end(), [](float v) { return v == 0; })) {
-    // Held as silence (the template, a canvas), so work over it stays cheap.
-    *clip = Clip::Silence(info.samplerate, channels, frames);
     return true;
   }
-  *clip = Clip::FromBlock(std::make_shared<SampleBlock>(channels, std::move(samples)), info.samplerate);
-  return true;
+
+ private:
+  SNDFILE* sf_;
+  SF_INFO info_;
+};
+
+bool Decode(SNDFILE* sf, const SF_INFO& info, const std::string& name, Clip* clip, std::string* error) {
+  SndfileSource source(sf, info);
+  return DecodeFrames(source, name, kLongestSoundSeconds, clip, error);
 }
 
 }  // namespace
+
+bool DecodeFrames(FrameSource& source, const std::string& name, int64_t max_seconds, Clip* clip,
+                  std::string* error) {
+  const int channels = source.channels();
+  if (channels < 1 || channels > kMaxChannels || source.rate() <= 0) {
+    *error = "\"" + name + "\" has " + std::to_string(channels) + " channels at " +
+             std::to_string(source.rate()) + " Hz, which cannot be used";
+    return false;
+  }
+  // Read to the end, never trusting the length a header claims: one frame
+  // past the longest usable sound is enough to refuse it.
+  const int64_t max_frames = max_seconds * source.rate();
+  constexpr int64_t kReadFrames = 65536;
+  SoundBuilder built(source.rate(), channels);
+  std::vector<float> buf(static_cast<size_t>(kReadFrames * channels));
+  while (true) {
+    const int64_t want = std::min(kReadFrames, max_frames + 1 - built.frames());
+    int64_t got = 0;
+    std::string why;
+    if (!source.Read(buf.data(), want, &got, &why)) {
+      *error = "cannot read \"" + name + "\": " + why;
+      return false;
+    }
+    if (got <= 0) break;
+    built.Append(buf.data(), got);
+    if (built.frames() > max_frames) {
+      const bool hours = max_seconds % 3600 == 0;
+      *error = "\"" + name + "\" is longer than " + std::to_string(hours ? max_seconds / 3600 : max_seconds) +
+               (hours ? " hours" : " seconds") + ", longer than any song can play";
+      return false;
+    }
+  }
+  *clip = built.Finish();
+  return true;
+}
 
 bool ReadAudioFile(const std::string& path, Clip* clip, std::string* error) {
   SF_INFO info{};
@@ -96,7 +122,7 @@ bool ReadAudioFile(const std::string& path, Clip* clip, std::string* error) {
     *error = "cannot read \"" + path + "\": " + (empty ? kEmptyFile : why);
     return false;
   }
-  return ReadAll(sf, info, path, clip, error);
+  return Decode(sf, info, path, clip, error);
 }
 
 bool DecodeAudioBytes(std::shared_ptr<const std::string> bytes, const std::string& name,
@@ -110,7 +136,7 @@ bool DecodeAudioBytes(std::shared_ptr<const std::string> bytes, const std::strin
              (file.bytes->empty() ? kEmptyFile : sf_strerror(nullptr));
     return false;
   }
-  return ReadAll(sf, info, name, clip, error);
+  return Decode(sf, info, name, clip, error);
 }
 
 }  // namespace tamboro

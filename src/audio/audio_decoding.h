@@ -1,7 +1,10 @@
 #pragma once
 // Sound files read into Clips: whatever libsndfile reads (WAV, AIFF, FLAC,
-// OGG, MP3), whatever its extension.
+// OGG, MP3), whatever its extension. A file is decoded a block at a time
+// into pieces (sound_builder.h), so its quiet stretches cost nothing, and
+// no further than the longest sound a song can use.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -9,8 +12,32 @@
 
 namespace tamboro {
 
+// No song plays a sound longer than this: hits lie within six hours (the
+// pattern loader's bound), and a 16-bit WAV holds little more. A longer
+// file is refused once this much of it is read, however long it claims or
+// turns out to be.
+inline constexpr int64_t kLongestSoundSeconds = 6 * 60 * 60;
+
+// The frames of an open sound file, as its decoder gives them: the seam
+// through which tests count what is read.
+class FrameSource {
+ public:
+  virtual ~FrameSource() = default;
+  virtual int channels() const = 0;
+  virtual int rate() const = 0;
+  // Up to n interleaved frames into out; 0 at the end. False, with the
+  // decoder's reason, when the file cannot be read on.
+  virtual bool Read(float* out, int64_t n, int64_t* got, std::string* why) = 0;
+};
+
+// Reads the source to its end into *clip. False, with a reason naming the
+// file (`name`), for an unusable format, a read error, or a sound longer
+// than max_seconds; then nothing past max_seconds has been read.
+bool DecodeFrames(FrameSource& source, const std::string& name, int64_t max_seconds, Clip* clip,
+                  std::string* error);
+
 // False, with a reason naming the file, for a missing, unreadable or
-// oversized file.
+// overlong file.
 bool ReadAudioFile(const std::string& path, Clip* clip, std::string* error);
 
 // The same for a file's bytes held in memory; `name` names it in errors.

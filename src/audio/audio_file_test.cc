@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -12,6 +14,7 @@
 #include "audio/audio_decoding.h"
 #include "audio/audio_encoding.h"
 #include "audio/sample_block.h"
+#include "audio/sound_builder.h"
 #include "support/sound_files.h"
 #include "support/sox_decoder.h"
 
@@ -168,6 +171,56 @@ TEST(AudioFileTest, BadFilesAreRefusedByName) {
   } else {
     EXPECT_NE(error.find("lying.wav"), std::string::npos) << error;
   }
+}
+
+}  // namespace
+}  // namespace tamboro
+
+namespace tamboro {
+namespace {
+
+// A decoder that plays a blip of `loud` frames, then silence, `frames` in
+// all, and counts the frames it gives.
+class CountingSource : public FrameSource {
+ public:
+  CountingSource(int rate, int64_t frames, int64_t loud) : rate_(rate), frames_(frames), loud_(loud) {}
+  int channels() const override { return 1; }
+  int rate() const override { return rate_; }
+  bool Read(float* out, int64_t n, int64_t* got, std::string*) override {
+    *got = std::min(n, frames_ - given_);
+    for (int64_t i = 0; i < *got; ++i) out[i] = given_ + i < loud_ ? 0.25f : 0.0f;
+    given_ += *got;
+    return true;
+  }
+  int64_t given() const { return given_; }
+
+ private:
+  int rate_;
+  int64_t frames_, loud_, given_ = 0;
+};
+
+// A sound is read no further than the longest a song can play (one frame
+// past it, to know), and refused by name; a long quiet one is kept as the
+// few blocks that sound and silence.
+TEST(AudioFileTest, LongSoundsAreReadOnlyAsFarAsASongCanPlay) {
+  Clip clip;
+  std::string error;
+  CountingSource endless(100, INT64_MAX, INT64_MAX);
+  EXPECT_FALSE(DecodeFrames(endless, "endless.flac", 60, &clip, &error));
+  EXPECT_EQ(error, "\"endless.flac\" is longer than 60 seconds, longer than any song can play");
+  EXPECT_EQ(endless.given(), 60 * 100 + 1);
+
+  constexpr int64_t kTenMinutes = 600 * 44100;
+  CountingSource quiet(44100, kTenMinutes, 1000);
+  ASSERT_TRUE(DecodeFrames(quiet, "quiet.flac", kLongestSoundSeconds, &clip, &error)) << error;
+  EXPECT_EQ(clip.frames(), kTenMinutes);
+  int64_t held = 0;
+  for (const Piece& p : clip.Pieces()) held += p.sound && p.sound->Samples() ? p.sound->frames() : 0;
+  EXPECT_LE(held, kBuilderBlockFrames);
+  float frames[4];
+  clip.Render(998, 2, frames);
+  clip.Render(kTenMinutes - 2, 2, frames + 2);
+  EXPECT_EQ(std::vector<float>(frames, frames + 4), (std::vector<float>{0.25f, 0.25f, 0, 0}));
 }
 
 }  // namespace

@@ -3,10 +3,11 @@
 #include <algorithm>
 
 #include "audio/mix.h"
+#include "audio/sound_builder.h"
 
 namespace tamboro {
 
-bool AverageChannels(const Clip& clip, Clip* out, std::string* error) {
+bool AverageChannels(const Clip& clip, Clip* out, std::string* /*error*/) {
   const int channels = clip.channels();
   if (channels == 1) {
     *out = clip;
@@ -23,9 +24,9 @@ bool AverageChannels(const Clip& clip, Clip* out, std::string* error) {
     *out = Clip::FromPieces(clip.rate(), 1, pieces);
     return true;
   }
-  if (!CheckBlockSize(clip.frames(), 1, error)) return false;
-  std::vector<float> mono(static_cast<size_t>(clip.frames()));
+  SoundBuilder built(clip.rate(), 1);
   std::vector<float> buf(static_cast<size_t>(kRenderFrames * channels));
+  std::vector<float> mono(static_cast<size_t>(kRenderFrames));
   const float scale = 1.0f / channels;
   for (int64_t at = 0; at < clip.frames(); at += kRenderFrames) {
     const int64_t n = std::min(kRenderFrames, clip.frames() - at);
@@ -33,10 +34,11 @@ bool AverageChannels(const Clip& clip, Clip* out, std::string* error) {
     for (int64_t i = 0; i < n; ++i) {
       float sum = 0;
       for (int c = 0; c < channels; ++c) sum += buf[i * channels + c];
-      mono[at + i] = sum * scale;
+      mono[i] = sum * scale;
     }
+    built.Append(mono.data(), n);
   }
-  *out = Clip::FromBlock(std::make_shared<SampleBlock>(1, std::move(mono)), clip.rate());
+  *out = built.Finish();
   return true;
 }
 

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/wide_vectors.h"
+
 namespace tamboro {
 
 namespace detail {
@@ -33,26 +35,30 @@ Piece Normalised(Piece p) {
   return p;
 }
 
-// Joins b onto a when the two play one continuous stretch.
+// Joins b onto a when the two play one continuous stretch: of one sound,
+// or of two versions of a growing sum that read alike there (the later
+// version is kept).
 bool TryMerge(Piece* a, const Piece& b) {
   if (!a->sounds() && !b.sounds()) {
     a->length += b.length;
     return true;
   }
-  if (a->sound != b.sound || a->reversed != b.reversed || a->gain[0] != b.gain[0] ||
+  if (!a->sounds() || !b.sounds() || a->reversed != b.reversed || a->gain[0] != b.gain[0] ||
       a->gain[1] != b.gain[1]) {
     return false;
   }
-  if (!a->reversed && a->offset + a->length == b.offset) {
-    a->length += b.length;
-    return true;
+  const bool contiguous = a->reversed ? b.offset + b.length == a->offset : a->offset + a->length == b.offset;
+  if (!contiguous) return false;
+  if (a->sound != b.sound) {
+    if (b.sound->PlaysAs(*a->sound, a->offset, a->offset + a->length)) {
+      a->sound = b.sound;
+    } else if (!a->sound->PlaysAs(*b.sound, b.offset, b.offset + b.length)) {
+      return false;
+    }
   }
-  if (a->reversed && b.offset + b.length == a->offset) {
-    a->offset = b.offset;
-    a->length += b.length;
-    return true;
-  }
-  return false;
+  if (a->reversed) a->offset = b.offset;
+  a->length += b.length;
+  return true;
 }
 
 void PushPiece(std::vector<Piece>* pieces, Piece p) {
@@ -128,14 +134,26 @@ Link MakeInner(Link a, Link b) {
   return l;
 }
 
-// a then b in one node; two leaves that fit in one become one.
+// a then b in one node; two leaves that fit in one become one, and two
+// that do not are remade when the pieces at their seam join.
 Link MakeNode(Link a, Link b) {
-  if (IsLeaf(a) && IsLeaf(b) && a.node->pieces + b.node->pieces <= Clip::kLeafPieces) {
+  if (IsLeaf(a) && IsLeaf(b)) {
+    const size_t na = a.node->pieces;
+    if (na + b.node->pieces > Clip::kLeafPieces) {
+      Piece seam = Played(a.node->leaf[a.reversed ? 0 : na - 1], a);
+      if (!TryMerge(&seam, Played(b.node->leaf[b.reversed ? b.node->pieces - 1 : 0], b))) {
+        return MakeInner(std::move(a), std::move(b));
+      }
+    }
     std::vector<Piece> pieces;
-    pieces.reserve(a.node->pieces + b.node->pieces);
+    pieces.reserve(na + b.node->pieces);
     LeafPieces(a, &pieces);
     LeafPieces(b, &pieces);
-    return MakeLeaf(std::move(pieces));
+    if (pieces.size() <= Clip::kLeafPieces) return MakeLeaf(std::move(pieces));
+    std::vector<Piece> rest(std::make_move_iterator(pieces.begin() + static_cast<std::ptrdiff_t>(na)),
+                            std::make_move_iterator(pieces.end()));
+    pieces.resize(na);
+    return MakeInner(MakeLeaf(std::move(pieces)), MakeLeaf(std::move(rest)));
   }
   return MakeInner(std::move(a), std::move(b));
 }
@@ -202,6 +220,17 @@ Link Cut(const Link& l, int64_t from, int64_t to) {
   return Join(Cut(a, from, af), Cut(b, 0, to - af));
 }
 
+// The first or last piece of a non-empty tree, as it plays.
+Piece EdgePiece(const Link& root, bool last) {
+  Link l = root;
+  while (!IsLeaf(l)) {
+    auto [a, b] = Kids(l);
+    l = last ? std::move(b) : std::move(a);
+  }
+  const std::vector<Piece>& leaf = l.node->leaf;
+  return Played(last != l.reversed ? leaf.back() : leaf.front(), l);
+}
+
 void CollectPieces(const Link& l, std::vector<Piece>* out) {
   if (!l.node) return;
   if (IsLeaf(l)) {
@@ -221,9 +250,18 @@ constexpr int64_t kSourceFrames = 4096;
 
 // Writes or adds `count` frames read from src (bc channels, stepping kStep
 // frames) to out (channels wide), times the gains.
+// out[i] += src[i] * g: where overlapping hits are summed (a dense reverse
+// track adds a hundred samples to every frame), so it is built wide too.
+TAMBORO_WIDE_VECTORS
+void AddScaled(const float* src, int64_t count, float g, float* out) {
+  for (int64_t i = 0; i < count; ++i) out[i] += src[i] * g;
+}
+
 template <bool kAdd, int kStep>
 void Spread(const float* src, int bc, int64_t count, int channels, float g0, float g1, float* out) {
-  if (bc == 1 && channels == 1) {
+  if (kAdd && kStep == 1 && bc == 1 && channels == 1) {
+    AddScaled(src, count, g0, out);
+  } else if (bc == 1 && channels == 1) {
     for (int64_t i = 0; i < count; ++i) {
       const float v = src[i * kStep] * g0;
       if (kAdd) out[i] += v; else out[i] = v;
@@ -460,7 +498,26 @@ Clip Clip::Slice(int64_t start, int64_t length) const {
   return out;
 }
 
-void Clip::Append(const Clip& tail) { root_ = Join(root_, tail.root_); }
+void Clip::Append(const Clip& tail) {
+  // Pieces that play on from each other become one, wherever the seam
+  // falls, so a track of overlapping hits stays a few pieces. A leaf joined
+  // on meets the seam inside Join (MakeNode); two taller trees are cut at it.
+  if (root_.node && tail.root_.node && !IsLeaf(root_) && !IsLeaf(tail.root_)) {
+    Piece seam = EdgePiece(root_, true);
+    const Piece first = EdgePiece(tail.root_, false);
+    const int64_t before = Frames(root_) - seam.length;
+    if (TryMerge(&seam, first)) {
+      const int64_t after = Frames(tail.root_);
+      Link head = before > 0 ? Cut(root_, 0, before) : Link{};
+      Link rest = first.length < after ? Cut(tail.root_, first.length, after) : Link{};
+      std::vector<Piece> one;
+      PushPiece(&one, std::move(seam));
+      root_ = Join(Join(std::move(head), MakeLeaf(std::move(one))), std::move(rest));
+      return;
+    }
+  }
+  root_ = Join(root_, tail.root_);
+}
 
 void Clip::AppendPiece(Piece piece) {
   if (piece.length <= 0) return;

@@ -21,14 +21,15 @@ namespace tamboro {
 struct Piece {
   SourceRef sound;         // null: silence
   int64_t offset = 0;      // first frame of the stretch in the sound, in forward order
-  int64_t length = 0;      // frames
+  int64_t length : 63 = 0;  // frames; a piece is kept per hit, so it keeps no padding
+  bool reversed : 1 = false;  // played from the stretch's end to its start
   float gain[2] = {1, 1};  // by output channel (0: mono or left, 1: right)
-  bool reversed = false;   // played from the stretch's end to its start
 
   bool sounds() const { return sound != nullptr; }
   bool silent() const { return !sound || (gain[0] == 0 && gain[1] == 0); }
   int sound_channels() const { return sound ? sound->channels() : 1; }
 };
+static_assert(sizeof(Piece) == 40, "a piece per hit: keep it small");
 
 namespace detail {
 struct PieceNode;

@@ -255,6 +255,30 @@ TEST(ClipTest, ReverseHitsAreLazySumsThatMatchPlainArrays) {
   ExpectSame(track.Reversed().Slice(7000, 20000), Plain(backwards.begin() + 7000, backwards.begin() + 27000));
 }
 
+// Reverse hits that ring over each other, in order or backwards, grow one
+// sum: each hit adds one entry, the track's pieces join into one per
+// stretch of ringing, and a read visits the hits ringing. In any order,
+// shuffled too, every frame adds its hits in the order they were placed, as
+// the plain array does: equal to the bit.
+TEST(ClipTest, OverlappingReverseHitsGrowOneSum) {
+  std::mt19937 rng(21);
+  const std::vector<BlockRef> samples = {RandomBlock(rng, 700), RandomBlock(rng, 650)};
+  for (int order = 0; order < 3; ++order) {
+    std::vector<int64_t> positions;
+    for (int hit = 0; hit < 3000; ++hit) positions.push_back(2000 + hit * 37);
+    if (order == 1) std::reverse(positions.begin(), positions.end());
+    if (order == 2) std::shuffle(positions.begin(), positions.end(), rng);
+    Clip track = Clip::Silence(44100, 1, 120000);
+    Plain plain(120000, 0.0f);
+    ASSERT_NO_FATAL_FAILURE(PlaceReverseHits(samples, positions, &track, &plain));
+    EXPECT_EQ(Render(track), plain) << "order " << order;
+    if (order == 2) continue;  // stretches that meet late are sums over sums
+    // Silence, the first hit alone, the sum, silence.
+    EXPECT_LE(track.piece_count(), 4u) << "order " << order;
+    EXPECT_LE(track.read_cost(kMaxReadCost), 1 + 700 / 37 + 1) << "order " << order;
+  }
+}
+
 // A chain of sums as long as a dense half-hour track is let go of without
 // recursing as deep as the chain.
 TEST(ClipTest, LongChainsOfSumsAreLetGoOf) {

@@ -1,8 +1,13 @@
 #include "audio/lazy_sum.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
+#include <functional>
+#include <memory>
+#include <queue>
+#include <utility>
+
+#include "audio/part_log.h"
 
 namespace tamboro {
 namespace {
@@ -14,93 +19,184 @@ void RenderBySumming(const SoundSource& sum, int64_t start, int64_t n, float* ou
   sum.RenderAdd(start, n, sum.channels(), unit, out);
 }
 
-// What every sum of pieces shares: the teardown of chains of sums.
-class SumBase : public SoundSource {
+// Frame 0 of a new sum, in its log's frames: far from 0, so later versions
+// may reach before it (reverse mode places later hits at lower frames).
+constexpr int64_t kLogOrigin = int64_t{1} << 40;
+
+// A version of a sum of pieces: the entries its log held when it was made.
+class LayeredSum final : public SoundSource {
  public:
-  // Hands over the sounds of its parts that no one else holds.
-  virtual void Release(std::vector<SourceRef>* doomed) = 0;
+  explicit LayeredSum(std::shared_ptr<PartLog> log) : log_(std::move(log)), version_(log_->size()) {}
+  LayeredSum(const LayeredSum&) = delete;
+  LayeredSum& operator=(const LayeredSum&) = delete;
+  ~LayeredSum() override;
 
- protected:
-  // Hits placed over older hits make a chain of sums, each over a window
-  // of the one before, as long as the track: it is let go of link by link,
-  // not by a recursion as deep as the chain.
-  void TearDown() {
-    std::vector<SourceRef> doomed;
-    Release(&doomed);
-    while (!doomed.empty()) {
-      SourceRef last = std::move(doomed.back());
-      doomed.pop_back();
-      if (last.use_count() == 1) {
-        // Its only holder is here, so it may be emptied before it goes.
-        if (auto* sum = dynamic_cast<const SumBase*>(last.get())) const_cast<SumBase*>(sum)->Release(&doomed);
-      }
-    }
-  }
-};
-
-// Up to N parts inside the sum itself: a hit over a track sums two pieces,
-// and one allocation less per hit is memory the track keeps.
-template <size_t N>
-struct FewParts {
-  std::array<SumPart, N> items;
-  size_t size = 0;
-  SumPart* begin() { return items.data(); }
-  SumPart* end() { return items.data() + size; }
-  const SumPart* begin() const { return items.data(); }
-  const SumPart* end() const { return items.data() + size; }
-};
-
-template <class Parts>
-class PieceSum final : public SumBase {
- public:
-  PieceSum(Parts parts, int channels, int64_t frames)
-      : parts_(std::move(parts)), channels_(channels), frames_(frames) {}
-  PieceSum(const PieceSum&) = delete;
-  PieceSum& operator=(const PieceSum&) = delete;
-  ~PieceSum() override { TearDown(); }
-
-  int channels() const override { return channels_; }
-  int64_t frames() const override { return frames_; }
+  int channels() const override { return log_->channels(); }
+  int64_t frames() const override { return 2 * kLogOrigin; }
 
   void Render(int64_t start, int64_t n, float* out) const override { RenderBySumming(*this, start, n, out); }
 
   void RenderAdd(int64_t start, int64_t n, int out_channels, const float gain[2],
                  float* out) const override {
     const int64_t end = start + n;
-    for (const SumPart& part : parts_) {
-      const int64_t s = std::max(start, part.at);
-      const int64_t e = std::min(end, part.at + part.piece.length);
-      if (s < e) RenderPieceAdd(part.piece, s - part.at, e - s, out_channels, gain, out + (s - start) * out_channels);
+    // Most reads meet a few dozen entries: no allocation for those.
+    constexpr size_t kInline = 256;
+    const LogEntry* inline_over[kInline];
+    std::vector<const LogEntry*> more;
+    size_t count = 0;
+    log_->ForEachOverlapping(start, end, 0, version_, [&](const LogEntry& e) {
+      if (count < kInline) {
+        inline_over[count++] = &e;
+        return;
+      }
+      if (more.empty()) more.assign(inline_over, inline_over + kInline);
+      more.push_back(&e);
+      ++count;
+    });
+    const LogEntry** over = more.empty() ? inline_over : more.data();
+    // Every frame adds the entries over it in their order, as the nested
+    // sums they stand for did.
+    std::sort(over, over + count, [](const LogEntry* a, const LogEntry* b) { return a->order < b->order; });
+    for (size_t k = 0; k < count; ++k) {
+      const LogEntry* e = over[k];
+      const int64_t s = std::max(start, e->at);
+      const int64_t t = std::min(end, e->end());
+      RenderPieceAdd(e->piece, s - e->at, t - s, out_channels, gain, out + (s - start) * out_channels);
     }
   }
 
-  // Only the stretch read counts: a sum over the window of an older sum
-  // costs what that window does, which shrinks as hits stop ringing.
+  // The most that the entries over any one frame of [from, to) visit.
   int64_t read_cost(int64_t from, int64_t to, int64_t budget) const override {
-    int64_t cost = 1;
-    for (const SumPart& part : parts_) {
-      const Piece& p = part.piece;
-      const int64_t s = std::max(from, part.at) - part.at;  // within the piece, as played
-      const int64_t e = std::min(to, part.at + p.length) - part.at;
-      if (s >= e || !p.sound) continue;
-      const int64_t first = p.reversed ? p.offset + p.length - e : p.offset + s;
-      cost += p.sound->read_cost(first, first + (e - s), budget - cost);
-      if (cost > budget) break;
+    struct Span {
+      int64_t start, end, cost;
+    };
+    std::vector<Span> spans;
+    log_->ForEachOverlapping(from, to, 0, version_, [&](const LogEntry& e) {
+      const Piece& p = e.piece;
+      if (!p.sound) return;
+      const int64_t s = std::max(from, e.at) - e.at;  // within the piece, as played
+      const int64_t t = std::min(to, e.end()) - e.at;
+      const int64_t first = p.reversed ? p.offset + p.length - t : p.offset + s;
+      spans.push_back({e.at + s, e.at + t, p.sound->read_cost(first, first + (t - s), budget)});
+    });
+    std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.start < b.start; });
+    using Ending = std::pair<int64_t, int64_t>;  // end, cost
+    std::priority_queue<Ending, std::vector<Ending>, std::greater<>> ringing;
+    int64_t now = 0, most = 0;
+    for (const Span& span : spans) {
+      while (!ringing.empty() && ringing.top().first <= span.start) {
+        now -= ringing.top().second;
+        ringing.pop();
+      }
+      ringing.push({span.end, span.cost});
+      now += span.cost;
+      most = std::max(most, now);
+      if (most >= budget) break;
     }
-    return cost;
+    return 1 + most;
   }
 
-  void Release(std::vector<SourceRef>* doomed) override {
-    for (SumPart& part : parts_) {
-      if (part.piece.sound.use_count() == 1) doomed->push_back(std::move(part.piece.sound));
-    }
+  // Within the budget if all the entries met sounded at once (a hit's
+  // window, where a few dozen ring): no need to count how many do.
+  bool ReadCostWithin(int64_t from, int64_t to, int64_t budget) const override {
+    int64_t all = 1;
+    bool within = true;
+    log_->ForEachOverlapping(from, to, 0, version_, [&](const LogEntry& e) {
+      const Piece& p = e.piece;
+      if (!within || !p.sound) return;
+      all += p.sound->read_cost(p.offset, p.offset + p.length, budget);
+      within = all <= budget;
+    });
+    return within || read_cost(from, to, budget) <= budget;
   }
+
+  bool PlaysAs(const SoundSource& other, int64_t from, int64_t to) const override {
+    const auto* older = dynamic_cast<const LayeredSum*>(&other);
+    return older && older->log_ == log_ && older->version_ <= version_ &&
+           !log_->AnyOverlapping(from, to, older->version_, version_);
+  }
+
+  // The sum of the parts as a version of an earlier sum, when they are
+  // windows of it followed or preceded by held samples; false otherwise.
+  static bool Extend(std::vector<SumPart>& parts, int channels, int64_t frames, Piece* out);
 
  private:
-  Parts parts_;
-  int channels_;
-  int64_t frames_;
+  std::shared_ptr<PartLog> log_;
+  uint32_t version_;
 };
+
+LayeredSum::~LayeredSum() {
+  // Sums made over sums (where a track could not grow one log) form chains
+  // as long as the track: they are let go of link by link, not by a
+  // recursion as deep as the chain.
+  if (log_.use_count() != 1) return;
+  std::vector<SourceRef> doomed;
+  log_->Release(&doomed);
+  while (!doomed.empty()) {
+    SourceRef last = std::move(doomed.back());
+    doomed.pop_back();
+    if (last.use_count() != 1) continue;
+    // Its only holder is here, so it may be emptied before it goes.
+    const auto* sum = dynamic_cast<const LayeredSum*>(last.get());
+    if (sum && sum->log_.use_count() == 1) sum->log_->Release(&doomed);
+  }
+}
+
+// A window of a layered sum that plays it as it is.
+const LayeredSum* PlainWindow(const Piece& p) {
+  if (p.reversed || p.gain[0] != 1 || p.gain[1] != 1) return nullptr;
+  return dynamic_cast<const LayeredSum*>(p.sound.get());
+}
+
+bool LayeredSum::Extend(std::vector<SumPart>& parts, int channels, int64_t frames, Piece* out) {
+  const size_t n = parts.size();
+  size_t lead = 0, trail = 0;
+  while (lead < n && PlainWindow(parts[lead].piece)) ++lead;
+  while (trail < n && PlainWindow(parts[n - 1 - trail].piece)) ++trail;
+  // The windows come first (the new parts sum after them) or last.
+  const bool after = lead > 0 && lead < n;
+  if (!after && !(trail > 0 && trail < n)) return false;
+  const size_t first = after ? 0 : n - trail;
+  const size_t last = after ? lead : n;
+
+  const LayeredSum* base = PlainWindow(parts[first].piece);
+  const std::shared_ptr<PartLog>& log = base->log_;
+  if (log->channels() != channels) return false;
+  // One frame of the sum is one frame of the log: frame 0 lies at `shift`.
+  const int64_t shift = parts[first].piece.offset - parts[first].at;
+  const uint32_t latest = log->size();
+  int64_t covered = 0;
+  for (size_t i = first; i < last; ++i) {
+    const SumPart& part = parts[i];
+    const LayeredSum* sum = PlainWindow(part.piece);
+    if (sum->log_ != log || part.piece.offset - part.at != shift || part.at < covered) return false;
+    // Where the windows leave gaps the log must be silent, and each window
+    // must read as the log's latest version does.
+    if (log->AnyOverlapping(shift + covered, shift + part.at, 0, latest) ||
+        log->AnyOverlapping(part.piece.offset, part.piece.offset + part.piece.length, sum->version_, latest)) {
+      return false;
+    }
+    covered = part.at + part.piece.length;
+  }
+  if (log->AnyOverlapping(shift + covered, shift + frames, 0, latest)) return false;
+  // New entries are held samples only, so a log never holds itself.
+  for (size_t i = 0; i < n; ++i) {
+    if ((i < first || i >= last) && !(parts[i].piece.sound && parts[i].piece.sound->Samples())) return false;
+  }
+
+  const int32_t fresh = static_cast<int32_t>(n - (last - first));
+  int32_t order = after ? log->max_order() + 1 : log->min_order() - fresh;
+  for (size_t i = 0; i < n; ++i) {
+    if (i >= first && i < last) continue;
+    log->Add(shift + parts[i].at, std::move(parts[i].piece), order++);
+  }
+  Piece sum;
+  sum.sound = std::make_shared<LayeredSum>(log);
+  sum.offset = shift;
+  sum.length = frames;
+  *out = std::move(sum);
+  return true;
+}
 
 class ClipSum : public SoundSource {
  public:
@@ -133,15 +229,16 @@ class ClipSum : public SoundSource {
 
 }  // namespace
 
-SourceRef MakePieceSum(std::vector<SumPart> parts, int channels, int64_t frames) {
-  constexpr size_t kFew = 2;
-  if (parts.size() <= kFew) {
-    FewParts<kFew> few;
-    for (SumPart& part : parts) few.items[few.size++] = std::move(part);
-    return std::make_shared<PieceSum<FewParts<kFew>>>(std::move(few), channels, frames);
-  }
-  parts.shrink_to_fit();
-  return std::make_shared<PieceSum<std::vector<SumPart>>>(std::move(parts), channels, frames);
+Piece MakePieceSum(std::vector<SumPart> parts, int channels, int64_t frames) {
+  Piece sum;
+  if (LayeredSum::Extend(parts, channels, frames, &sum)) return sum;
+  auto log = std::make_shared<PartLog>(channels);
+  int32_t order = 0;
+  for (SumPart& part : parts) log->Add(kLogOrigin + part.at, std::move(part.piece), order++);
+  sum.sound = std::make_shared<LayeredSum>(std::move(log));
+  sum.offset = kLogOrigin;
+  sum.length = frames;
+  return sum;
 }
 
 SourceRef MakeClipSum(std::vector<MixInput> inputs, int channels, int64_t frames) {

@@ -19,8 +19,13 @@ struct SumPart {
   Piece piece;
 };
 
-// The sum of the parts, which lie within [0, frames).
-SourceRef MakePieceSum(std::vector<SumPart> parts, int channels, int64_t frames);
+// The sum of the parts, which lie within [0, frames), as a piece `frames`
+// long. Where the parts are a window of an earlier such sum followed (or
+// preceded) by held samples, as a hit over a track of earlier hits is, the
+// sum is a new version of that one, sharing its parts (part_log.h): a track
+// of any number of hits keeps one entry per hit, and its pieces join into
+// one.
+Piece MakePieceSum(std::vector<SumPart> parts, int channels, int64_t frames);
 
 // The sum of the inputs, each times its factor, over [0, frames).
 SourceRef MakeClipSum(std::vector<MixInput> inputs, int channels, int64_t frames);

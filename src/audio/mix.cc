@@ -111,7 +111,11 @@ bool Mix(const std::vector<MixInput>& inputs, Clip* out, std::string* error) {
       cut.push_back({in->clip.Slice(0, head), in->factor});
       pieces += cut.back().clip.piece_count();
     }
-    SourceRef sum;
+    Piece sum;
+    // A mixdown reads each of its inputs: only inputs that are themselves,
+    // on average, past the bound (mixes of mixes of themselves) make it
+    // worth holding. A long mix is never held for the count of its inputs.
+    int64_t budget = kMaxReadCost;
     if (pieces <= kMaxSumParts) {
       // Few pieces (a hit over a track): the sum keeps copies of them,
       // cheaper than clips, and none when no two sound at once.
@@ -134,11 +138,17 @@ bool Mix(const std::vector<MixInput>& inputs, Clip* out, std::string* error) {
         sum = MakePieceSum(std::move(parts), channels, head);
       }
     } else {
-      sum = MakeClipSum(std::move(cut), channels, head);
+      budget = kMaxReadCost * static_cast<int64_t>(cut.size());
+      sum.sound = MakeClipSum(std::move(cut), channels, head);
+      sum.length = head;
     }
-    if (sum) {
-      Clip summed = Clip::FromSound(sum, rate);
-      if (sum->read_cost(0, head, kMaxReadCost) > kMaxReadCost && !Materialise(summed, &summed, error)) return false;
+    if (sum.sound) {
+      Clip summed(rate, channels);
+      summed.AppendPiece(sum);
+      if (!sum.sound->ReadCostWithin(sum.offset, sum.offset + head, budget) &&
+          !Materialise(summed, &summed, error)) {
+        return false;
+      }
       result.Append(summed);
     }
   }

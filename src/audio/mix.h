@@ -19,9 +19,11 @@ struct MixInput {
 // refers to its pieces; over the stretch where two or more may sound at
 // once (the second longest input's length) it is one piece whose sound is
 // summed only as it is read (lazy_sum.h), so a mix holds no samples and
-// reads the same to the bit as a held sum. A sum whose reads would visit
-// more than kMaxReadCost sounds per frame is held instead. False, with the
-// reason, when such a held sum would be too large.
+// reads the same to the bit as a held sum. A sum of pieces whose reads
+// would visit more than kMaxReadCost sounds per frame is held instead, and
+// so is a mix of whole clips past kMaxReadCost per input (only mixes of
+// mixes of themselves get there: a mixdown of dense tracks is never held).
+// False, with the reason, when such a held sum would be too large.
 bool Mix(const std::vector<MixInput>& inputs, Clip* out, std::string* error);
 
 // Past this many pieces, a sum keeps its inputs as clips rather than copy

@@ -6,7 +6,9 @@
 #include <cmath>
 #include <memory>
 
+#include "audio/audio_decoding.h"
 #include "audio/mix.h"
+#include "audio/sound_builder.h"
 
 namespace tamboro {
 
@@ -29,10 +31,11 @@ bool Resample(const Clip& clip, int rate, Clip* out, std::string* error) {
   }
   const int channels = clip.channels();
   const double ratio = static_cast<double>(rate) / clip.rate();
-  const double expected = std::ceil(static_cast<double>(clip.frames()) * ratio);
-  if (expected > static_cast<double>(kMaxBlockSamples) ||
-      !CheckBlockSize(static_cast<int64_t>(expected) + 64, channels, error)) {
-    if (error->empty()) *error = "the resampled sound would be too long to hold";
+  // Exactly the length the rate change gives; the resampler's end may run
+  // a frame over.
+  const int64_t frames = std::llround(static_cast<double>(clip.frames()) * ratio);
+  if (frames > kLongestSoundSeconds * rate) {
+    *error = "the resampled sound would be longer than any song can play";
     return false;
   }
 
@@ -46,14 +49,13 @@ bool Resample(const Clip& clip, int rate, Clip* out, std::string* error) {
     return false;
   }
 
-  std::vector<float> result;
-  result.reserve(static_cast<size_t>(expected + 64) * channels);
+  SoundBuilder built(rate, channels);
   std::vector<float> in(static_cast<size_t>(kRenderFrames * channels));
   const size_t out_room = static_cast<size_t>(kRenderFrames * ratio) + 64;
   std::vector<float> buf(out_room * channels);
   int64_t at = 0;
   bool flushing = false;
-  while (true) {
+  while (built.frames() < frames) {
     size_t n = 0;
     if (at < clip.frames()) {
       n = static_cast<size_t>(std::min(kRenderFrames, clip.frames() - at));
@@ -64,6 +66,7 @@ bool Resample(const Clip& clip, int rate, Clip* out, std::string* error) {
     }
     // Feed the block (or the end mark) and take everything it gives.
     size_t fed = 0;
+    bool drained = false;
     do {
       size_t used = 0;
       size_t made = 0;
@@ -74,17 +77,16 @@ bool Resample(const Clip& clip, int rate, Clip* out, std::string* error) {
         return false;
       }
       fed += used;
-      result.insert(result.end(), buf.begin(), buf.begin() + made * channels);
-      if (flushing && made == 0) break;
-      if (result.size() > static_cast<size_t>(expected + 64) * channels) break;
-    } while (flushing || fed < n);
-    if (flushing) break;
+      built.Append(buf.data(), std::min(static_cast<int64_t>(made), frames - built.frames()));
+      if (flushing && made == 0) drained = true;
+    } while (!drained && built.frames() < frames && (flushing || fed < n));
+    if (drained) break;
   }
-  // Exactly the length the rate change gives; the resampler's end may run
-  // a frame over.
-  const size_t frames = static_cast<size_t>(std::llround(clip.frames() * ratio));
-  result.resize(frames * channels, 0.0f);
-  *out = Clip::FromBlock(std::make_shared<SampleBlock>(channels, std::move(result)), rate);
+  if (built.frames() < frames) {
+    const std::vector<float> silence(static_cast<size_t>((frames - built.frames()) * channels), 0.0f);
+    built.Append(silence.data(), frames - built.frames());
+  }
+  *out = built.Finish();
   return true;
 }
 

@@ -28,6 +28,15 @@ class SoundSource {
   // sums keep it bounded, so a read never recurses deep nor fans out
   // without end.
   virtual int64_t read_cost(int64_t /*from*/, int64_t /*to*/, int64_t /*budget*/) const { return 1; }
+  // Whether read_cost(from, to, budget) is within the budget; a sound may
+  // know it more cheaply than the count.
+  virtual bool ReadCostWithin(int64_t from, int64_t to, int64_t budget) const {
+    return read_cost(from, to, budget) <= budget;
+  }
+  // True when this sound's frames [from, to) are those of `other`, so a
+  // piece of `other` there may play this sound instead and join a piece of
+  // it beside (two versions of one growing sum). False by default.
+  virtual bool PlaysAs(const SoundSource& /*other*/, int64_t /*from*/, int64_t /*to*/) const { return false; }
 };
 
 using SourceRef = std::shared_ptr<const SoundSource>;

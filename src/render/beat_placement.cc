@@ -39,6 +39,9 @@ SoundRun Run(std::vector<SoundInput> inputs, const std::string& output,
 // The command sequences that place one hit on track t (file index t - 1).
 // Each returns the first failure, after which the track is as it was: only
 // a sequence's last step writes the track.
+//
+// The steps that name no time are the same for every hit of a track (and,
+// for the mixes, of a sample): they are made once, not once per hit.
 class TrackBuilder {
  public:
   TrackBuilder(const RenderJob& job, RenderEnv& env, int track)
@@ -48,7 +51,13 @@ class TrackBuilder {
         clip1_(ClipFile(job.program_dir, 1)),
         clip2_(ClipFile(job.program_dir, 2)),
         clip3_(ClipFile(job.program_dir, 3)),
-        temp_(TempFile(job.program_dir)) {}
+        temp_(TempFile(job.program_dir)),
+        reverse_clip1_{"sox " + Quoted(clip1_) + " " + Quoted(temp_) + " reverse",
+                       Run({In(clip1_)}, temp_, {ReverseEffect{}})},
+        join_reversed_{"sox -v 1 " + Quoted(temp_) + " " + Quoted(clip2_) + " " + Quoted(dtrack_),
+                       Run({In(temp_, 1), In(clip2_)}, dtrack_)},
+        join_hit_{"sox " + Quoted(clip1_) + " " + Quoted(clip3_) + "   " + Quoted(dtrack_),
+                  Run({In(clip1_), In(clip3_)}, dtrack_)} {}
 
   // A hit at 0 ms: the sample laid over the start of the track.
   CommandResult TimeZero(const std::string& drum) {
@@ -66,28 +75,32 @@ class TrackBuilder {
   CommandResult Normal(const std::string& drum, const std::string& pos) {
     CommandResult r = Split(pos);
     if (!r.ok) return r;
-    r = Do("sox -m -v 1 " + Quoted(drum) + " -v 0 " + Quoted(clip2_) + "   " + Quoted(clip3_),
-           Run({In(drum, 1), In(clip2_, 0)}, clip3_, {}, true));
+    if (drum != normal_mix_drum_) {
+      normal_mix_drum_ = drum;
+      normal_mix_ = {"sox -m -v 1 " + Quoted(drum) + " -v 0 " + Quoted(clip2_) + "   " + Quoted(clip3_),
+                     Run({In(drum, 1), In(clip2_, 0)}, clip3_, {}, true)};
+    }
+    r = env_.runner.Run(normal_mix_);
     if (!r.ok) return r;
-    return Do("sox " + Quoted(clip1_) + " " + Quoted(clip3_) + "   " + Quoted(dtrack_),
-              Run({In(clip1_), In(clip3_)}, dtrack_));
+    return env_.runner.Run(join_hit_);
   }
 
   // The sample ends at the position, backwards, at half volume.
   CommandResult Reverse(const std::string& drum, const std::string& pos) {
     CommandResult r = Split(pos);
     if (!r.ok) return r;
-    r = Do("sox " + Quoted(clip1_) + " " + Quoted(temp_) + " reverse",
-           Run({In(clip1_)}, temp_, {ReverseEffect{}}));
+    r = env_.runner.Run(reverse_clip1_);
     if (!r.ok) return r;
-    r = Do("sox -m -v .5 " + Quoted(drum) + " -v 1 " + Quoted(temp_) + "  " + Quoted(clip1_),
-           Run({In(drum, .5), In(temp_, 1)}, clip1_, {}, true));
+    if (drum != reverse_mix_drum_) {
+      reverse_mix_drum_ = drum;
+      reverse_mix_ = {"sox -m -v .5 " + Quoted(drum) + " -v 1 " + Quoted(temp_) + "  " + Quoted(clip1_),
+                      Run({In(drum, .5), In(temp_, 1)}, clip1_, {}, true)};
+    }
+    r = env_.runner.Run(reverse_mix_);
     if (!r.ok) return r;
-    r = Do("sox " + Quoted(clip1_) + " " + Quoted(temp_) + " reverse",
-           Run({In(clip1_)}, temp_, {ReverseEffect{}}));
+    r = env_.runner.Run(reverse_clip1_);
     if (!r.ok) return r;
-    return Do("sox -v 1 " + Quoted(temp_) + " " + Quoted(clip2_) + " " + Quoted(dtrack_),
-              Run({In(temp_, 1), In(clip2_)}, dtrack_));
+    return env_.runner.Run(join_reversed_);
   }
 
  private:
@@ -107,6 +120,9 @@ class TrackBuilder {
   RenderEnv& env_;
   int track_;
   std::string dtrack_, clip1_, clip2_, clip3_, temp_;
+  Command reverse_clip1_, join_reversed_, join_hit_;
+  std::string normal_mix_drum_, reverse_mix_drum_;  // the sample of the mix below
+  Command normal_mix_, reverse_mix_;
 };
 
 // A secondaries drum whose hits only open and close windows.

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/audio_decoding.h"
 #include "audio/disk_work_dir.h"
 #include "audio/memory_work_dir.h"
 #include "render/beat_placement.h"
@@ -220,10 +221,13 @@ class RenderAudioTest : public ::testing::Test {
   // The three stages through the builtin runner; final.wav as it would be on disk.
   // `subfolder`: where in the temporary folder the program folder lies.
   // `failing`: a part of the one line that is made to fail, if any.
-  Pcm RenderBuiltin(Pattern p, const std::string& subfolder = "", const std::string& failing = "") {
+  // `more`: writes further files into the program folder.
+  Pcm RenderBuiltin(Pattern p, const std::string& subfolder = "", const std::string& failing = "",
+                    const std::function<void(const std::string& dir)>& more = {}) {
     TempFolder folder;
     const std::string dir = folder.dir() + subfolder;
     Prepare(dir, p);
+    if (more) more(dir);
     MemoryWorkDir work_dir(dir, IsWorkingFileName);
     BuiltinRunner builtin(work_dir);
     FailingRunner runner(builtin, failing);
@@ -345,6 +349,31 @@ TEST_F(RenderAudioTest, MissingSampleLeavesItsHitsOutAndTheRestPlays) {
   const Pcm got = RenderBuiltin(p);
   EXPECT_EQ(Differences(got, ExpectedMix(p), 1), "");
   EXPECT_NE(last_log_.find("Drum 3: sample \"Samples\\hat.wav\" cannot be read (tried " + p.job.program_dir),
+            std::string::npos)
+      << last_log_;
+}
+
+// A sample longer than any song can play (here six hours and a second at
+// one frame a second, a small file) is refused once that much is read: its
+// hits are left out with a warning naming it, and the rest plays.
+TEST_F(RenderAudioTest, SampleLongerThanAnySongIsLeftOutByName) {
+  Pattern p = NormalMono();
+  p.sample_files.pop_back();  // Samples\hat.wav, written below
+  const Pcm got = RenderBuiltin(p, "", "", [](const std::string& dir) {
+    SF_INFO info{};
+    info.samplerate = 1;
+    info.channels = 1;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE* file = sf_open((dir + "Samples/hat.wav").c_str(), SFM_WRITE, &info);
+    ASSERT_NE(file, nullptr);
+    const std::vector<float> sound(kLongestSoundSeconds + 1, 0.5f);
+    sf_write_float(file, sound.data(), static_cast<sf_count_t>(sound.size()));
+    sf_close(file);
+  });
+  EXPECT_EQ(Differences(got, ExpectedMix(p), 1), "");
+  EXPECT_NE(last_log_.find("Drum 3: sample \"Samples\\hat.wav\" cannot be read (tried "), std::string::npos)
+      << last_log_;
+  EXPECT_NE(last_log_.find("hat.wav\" is longer than 6 hours, longer than any song can play; its hits are left out"),
             std::string::npos)
       << last_log_;
 }

@@ -1,0 +1,39 @@
+#pragma once
+// A long sound made a block at a time (decoded, averaged, resampled) kept
+// as pieces: held blocks of at most kBuilderBlockFrames frames, and silence
+// wherever a whole block is silent. Memory follows what the sound holds,
+// not how long it is: an hour of near-silence costs a few blocks.
+//
+//   SoundBuilder built(44100, 1);
+//   built.Append(frames, n);  // as often as needed
+//   Clip clip = built.Finish();
+
+#include <cstdint>
+#include <vector>
+
+#include "audio/clip.h"
+
+namespace tamboro {
+
+// About six seconds at 44100 Hz: a drum sample stays one block.
+inline constexpr int64_t kBuilderBlockFrames = int64_t{1} << 18;
+
+class SoundBuilder {
+ public:
+  SoundBuilder(int rate, int channels) : clip_(rate, channels) {}
+
+  int64_t frames() const { return clip_.frames() + pending_frames(); }
+  // n interleaved frames of the clip's channels.
+  void Append(const float* frames, int64_t n);
+  // The sound so far; the builder is left empty.
+  Clip Finish();
+
+ private:
+  int64_t pending_frames() const { return static_cast<int64_t>(pending_.size()) / clip_.channels(); }
+  void Flush();
+
+  Clip clip_;
+  std::vector<float> pending_;  // the block being filled
+};
+
+}  // namespace tamboro
