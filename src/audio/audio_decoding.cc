@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -91,6 +92,7 @@ bool DecodeFrames(FrameSource& source, const std::string& name, int64_t max_seco
   constexpr int64_t kReadFrames = 65536;
   SoundBuilder built(source.rate(), channels);
   std::vector<float> buf(static_cast<size_t>(kReadFrames * channels));
+  int64_t non_numbers = 0;
   while (true) {
     const int64_t want = std::min(kReadFrames, max_frames + 1 - built.frames());
     int64_t got = 0;
@@ -100,6 +102,10 @@ bool DecodeFrames(FrameSource& source, const std::string& name, int64_t max_seco
       return false;
     }
     if (got <= 0) break;
+    // A float file may hold NaN or infinity: played, one such sample makes
+    // the whole mix nonsense, so the sound is refused by name.
+    const size_t values = static_cast<size_t>(got * channels);
+    non_numbers += std::count_if(buf.begin(), buf.begin() + values, [](float v) { return !std::isfinite(v); });
     built.Append(buf.data(), got);
     if (built.frames() > max_frames) {
       const bool hours = max_seconds % 3600 == 0;
@@ -107,6 +113,11 @@ bool DecodeFrames(FrameSource& source, const std::string& name, int64_t max_seco
                (hours ? " hours" : " seconds") + ", longer than any song can play";
       return false;
     }
+  }
+  if (non_numbers > 0) {
+    *error = "\"" + name + "\" holds " + std::to_string(non_numbers) +
+             " values that are no numbers (NaN or infinity), not a sound to play";
+    return false;
   }
   *clip = built.Finish();
   return true;

@@ -3,6 +3,7 @@
 // are refused by name.
 
 #include <gtest/gtest.h>
+#include <sndfile.h>
 
 #include <algorithm>
 #include <climits>
@@ -159,6 +160,26 @@ TEST(AudioFileTest, BadFilesAreRefusedByName) {
     std::string error;
     EXPECT_FALSE(ReadAudioFile(path, &clip, &error)) << path;
     EXPECT_NE(error.find(path), std::string::npos) << error;
+  }
+  // A float file of NaN (or one infinity among numbers) is no sound: played,
+  // it would make the whole mix nonsense.
+  for (const float odd : {std::nanf(""), INFINITY}) {
+    SF_INFO info{};
+    info.samplerate = 44100;
+    info.channels = 1;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    const std::string path = dir.path() + (std::isnan(odd) ? "nan.wav" : "inf.wav");
+    SNDFILE* sf = sf_open(path.c_str(), SFM_WRITE, &info);
+    ASSERT_NE(sf, nullptr);
+    std::vector<float> values(1000, std::isnan(odd) ? odd : 0.25f);
+    values[500] = odd;
+    ASSERT_EQ(sf_writef_float(sf, values.data(), 1000), 1000);
+    sf_close(sf);
+    Clip clip;
+    std::string error;
+    EXPECT_FALSE(ReadAudioFile(path, &clip, &error)) << path;
+    EXPECT_EQ(error, "\"" + path + "\" holds " + (std::isnan(odd) ? "1000" : "1") +
+                         " values that are no numbers (NaN or infinity), not a sound to play");
   }
   // A header that claims far more than the file holds: what is there is read.
   std::string lying = FileBytes(good).substr(0, 244);
