@@ -6,11 +6,11 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <utility>
 
 #include "platform/disk.h"
+#include "platform/creation_mode.h"
 #include "platform/interrupt.h"
 
 namespace tamboro {
@@ -24,18 +24,6 @@ std::string Failure(const char* what, const std::string& path, int error) {
 std::string FolderOf(const std::string& path) {
   const size_t slash = path.rfind('/');
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-// The mode a file made with open(..., 0666) would get: the process's umask
-// applied. The kernel tells the umask without changing it; setting it to
-// read it back would race with the files of other conversions in a batch.
-mode_t CreationMode() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("Umask:", 0) == 0) return 0666 & ~static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
-  }
-  return 0644;  // the usual umask, where the kernel does not say
 }
 
 // Names tried after the first before a commit gives up: far more than any
