@@ -17,6 +17,8 @@
 
 #include "support/ktb_builder.h"
 #include "support/program_folder.h"
+#include "support/require_tool.h"
+#include "support/run_program.h"
 #include "support/sound_files.h"
 
 namespace tamboro {
@@ -210,6 +212,29 @@ TEST_F(EdgesE2eTest, WhatIsNoFileIsSaidAsWhatItIs) {
   EXPECT_NE(template_pipe.err.find("the template " + folder_.Path("5.dat") + " is a pipe (FIFO), not a regular file"),
             std::string::npos)
       << template_pipe.err;
+}
+
+// A sample named in the Windows code page ("B\xE4ss" is "Bäss") names its
+// stem, its lane of the picture and its JSON entry in UTF-8, which every
+// reader takes.
+TEST_F(EdgesE2eTest, ASampleNameInTheCodePageIsWrittenAsUtf8) {
+  folder_.WriteFile("Samples/B\xC3\xA4ss.wav", folder_.ReadFile("Samples/kick.wav"));
+  const std::string pattern = folder_.WriteFile(
+      "song.ktb", KtbBuilder::NewLayout().Sample(0, "Samples\\B\xE4ss.wav").Hits(0, {100, 600}).Build());
+  const ProgramRun run = folder_.Run({"-q", "--stems", "--plot", folder_.Path("song.svg"), pattern, "2"});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  bool stem = false;
+  for (const std::string& file : folder_.Files()) stem = stem || file.ends_with("_drum01_B\xC3\xA4ss.wav");
+  EXPECT_TRUE(stem) << "no stem named in UTF-8";
+  ASSERT_TRUE(testing::RequireTool("rsvg-convert", "librsvg2-bin"));
+  std::string error;
+  EXPECT_TRUE(testing::RunProgram({testing::FindOnPath("rsvg-convert"), "-o", folder_.Path("song.png"),
+                                   folder_.Path("song.svg")},
+                                  &error))
+      << error;
+  const ProgramRun json = folder_.Run({"--json", pattern});
+  EXPECT_EQ(json.exit_code, 0) << json.err;
+  EXPECT_NE(json.out.find("\"name\": \"Samples\\\\B\xC3\xA4ss.wav\""), std::string::npos) << json.out;
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ namespace {
 using nlohmann::json;
 
 json Sample(const std::string& name, const std::string& program_dir) {
-  json sample = {{"name", name}};
+  json sample = {{"name", SampleNameText(name)}};
   std::string path, problem;
   if (!SamplePath(program_dir, name, &path, &problem)) {
     sample["path"] = path;
@@ -152,7 +152,8 @@ std::string Text(const json& info) {
 std::string DescribePattern(const PatternHeader& header, const PatternBody& body,
                             const Settings& settings, const InfoRequest& request) {
   const json info = Describe(header, body, settings, request);
-  return request.json ? info.dump(2) + "\n" : Text(info);
+  // A path in no encoding at all still gives JSON a reader takes.
+  return request.json ? info.dump(2, ' ', false, json::error_handler_t::replace) + "\n" : Text(info);
 }
 
 }  // namespace tamboro

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <vector>
 
@@ -61,7 +63,49 @@ bool AsUtf8(UnicodeText& text, const std::string& name, std::string* utf8, std::
   return true;
 }
 
+// Well-formed UTF-8: no stray continuation byte, no overlong or surrogate
+// form, nothing past U+10FFFF.
+bool IsUtf8(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size()) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    const int more = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
+    if (more < 0 || i + static_cast<size_t>(more) >= text.size() + (more == 0 ? 1 : 0)) return false;
+    uint32_t code = more == 0 ? c : c & (0x3F >> more);
+    for (int k = 1; k <= more; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0) != 0x80) return false;
+      code = (code << 6) | (next & 0x3F);
+    }
+    constexpr uint32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
+    if (code < kLeast[more] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+    i += static_cast<size_t>(more) + 1;
+  }
+  return true;
+}
+
 }  // namespace
+
+std::string SampleNameText(std::string_view name) {
+  if (IsUtf8(name)) return std::string(name);
+  std::string error;
+  std::string converted;
+  std::optional<TextConverter> code_page = TextConverter::Open("UTF-8", "WINDOWS-1252", &error);
+  if (code_page && code_page->Convert(name, &converted, &error)) return converted;
+  // The few bytes the code page leaves undefined: shown, never passed on raw.
+  std::string shown;
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x80) {
+      shown += c;
+    } else {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned>(byte));
+      shown += hex;
+    }
+  }
+  return shown;
+}
 
 bool SamplePath(const std::string& dir, const std::string& name, std::string* path,
                 std::string* error) {

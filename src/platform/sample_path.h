@@ -6,6 +6,7 @@
 // pattern, the output, the program folder) is used exactly as given.
 
 #include <string>
+#include <string_view>
 
 namespace tamboro {
 
@@ -19,5 +20,10 @@ namespace tamboro {
 // name as stored, '\' read as '/'.
 bool SamplePath(const std::string& dir, const std::string& name, std::string* path,
                 std::string* error);
+
+// The name as text to show or to name a file by: as it is when it is valid
+// UTF-8, otherwise read as Windows-1252; a byte neither reads is written
+// "\xNN". Never bytes a UTF-8 reader (an SVG, JSON, a file name) refuses.
+std::string SampleNameText(std::string_view name);
 
 }  // namespace tamboro
