@@ -237,5 +237,35 @@ TEST_F(EdgesE2eTest, ASampleNameInTheCodePageIsWrittenAsUtf8) {
   EXPECT_NE(json.out.find("\"name\": \"Samples\\\\B\xC3\xA4ss.wav\""), std::string::npos) << json.out;
 }
 
+// A signal between two outputs: the first is in place (it replaced what had
+// its name), so the end of the run names it.
+TEST_F(EdgesE2eTest, AnInterruptedRunNamesWhatItHadMade) {
+  std::vector<uint32_t> hits;
+  for (uint32_t t = 0; t < 90000; t += 250) hits.push_back(t);
+  const std::string pattern = Pattern(hits);
+  size_t banners = 0;
+  bool sent = false;
+  // The encoder's banner a second time: the mix is in place, a stem begins.
+  const ProgramRun run = folder_.RunWatching({"--stems", pattern, "1"}, [&](int pid, const std::string& out) {
+    size_t count = 0;
+    for (size_t at = out.find("lame_enc homepage at"); at != std::string::npos;
+         at = out.find("lame_enc homepage at", at + 1)) {
+      ++count;
+    }
+    banners = count;
+    if (!sent && banners >= 2) {
+      sent = true;
+      kill(pid, SIGINT);
+    }
+  });
+  ASSERT_TRUE(sent) << run.out;
+  EXPECT_EQ(run.signal, SIGINT);
+  const size_t named = run.out.find("\nInterrupted; made before it: " + folder_.dir() + "song_");
+  EXPECT_NE(named, std::string::npos) << run.out.substr(run.out.size() > 400 ? run.out.size() - 400 : 0);
+  EXPECT_NE(folder_.Log().find("\nInterrupted\nMade before the interruption: " + folder_.dir() + "song_"),
+            std::string::npos);
+  EXPECT_TRUE(Leftovers().empty());
+}
+
 }  // namespace
 }  // namespace tamboro

@@ -30,7 +30,7 @@ class DiscardedConsole : public ConsoleWriter {
 };
 
 BatchResult Convert(const std::string& pattern, const std::string& log_name, const Request& request,
-                    OutputClaims& claims) {
+                    OutputClaims& claims, std::vector<std::string>& placed) {
   BatchResult result;
   result.pattern = pattern;
   const auto start = std::chrono::steady_clock::now();
@@ -42,6 +42,7 @@ BatchResult Convert(const std::string& pattern, const std::string& log_name, con
              log_name};
   env.claims = &claims;  // no two patterns' outputs take one name
   env.log_of_its_own = true;  // nor two batches at once one log
+  env.placed = &placed;
   const RunResult run = Run(request, {pattern}, env);
   result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   result.made = run.made;
@@ -72,9 +73,17 @@ std::vector<BatchResult> RunBatch(const Request& request, int jobs_wanted) {
     for (size_t i = next++; i < patterns.size(); i = next++) {
       // A caught signal lets the running conversions end and starts none.
       if (PendingInterrupt() != 0) return;
+      std::vector<std::string> placed;
       try {
-        results[i] = Convert(patterns[i], log_names[i], request, claims);
+        results[i] = Convert(patterns[i], log_names[i], request, claims, placed);
       } catch (const Interrupted&) {
+        // What it had put in place replaced what had those names: said.
+        if (!placed.empty()) {
+          std::string made;
+          for (const std::string& path : placed) made += (made.empty() ? "" : ", ") + path;
+          std::lock_guard<std::mutex> lock(out);
+          std::cout << patterns[i] << ": interrupted; made before it: " << made << "\n" << std::flush;
+        }
         return;
       }
       std::lock_guard<std::mutex> lock(out);

@@ -144,6 +144,7 @@ RenderOutcome MidiOnly(RunState& state, const Request& request, const RenderOpti
   outcome.delivered = WriteMidi(state.header, state.body, wanted, request, options, &outcome.output, log, env);
   if (outcome.delivered) {
     outcome.files.push_back({outcome.output, 0});
+    if (options.placed != nullptr) options.placed->push_back(outcome.output);
   } else {
     outcome.failure = "the MIDI file " + outcome.output + " was not made";
   }
@@ -171,6 +172,7 @@ void MakeCompanions(const Request& request, const RenderJob& job, const std::str
     log << line;
     if (drawn) {
       outcome.files.push_back({path, 0});
+      if (job.options.placed != nullptr) job.options.placed->push_back(path);
     } else {
       missing("the picture " + path);
     }
@@ -180,6 +182,7 @@ void MakeCompanions(const Request& request, const RenderJob& job, const std::str
     std::string path;
     if (WriteMidi(job.header, job.body, MidiBeside(outcome.output), request, job.options, &path, log, env)) {
       outcome.files.push_back({path, 0});
+      if (job.options.placed != nullptr) job.options.placed->push_back(path);
     } else {
       missing("the MIDI file " + path);
     }
@@ -191,13 +194,15 @@ void MakeCompanions(const Request& request, const RenderJob& job, const std::str
 // to go on.
 class RunSteps {
  public:
-  RunSteps(const Request& request, const std::vector<std::string>& args, RunEnv& env, std::ostream& log)
+  RunSteps(const Request& request, const std::vector<std::string>& args, RunEnv& env, std::ostream& log,
+           std::vector<std::string>& placed)
       : request_(request), env_(env), screen_(env.screen), log_(log) {
     state_.args = args;
     state_.program_dir = request.home_dir;
     options_ = request.render;
     // The names this run gives its outputs, unless its batch keeps them.
     options_.claims = env.claims != nullptr ? env.claims : &own_claims_;
+    options_.placed = &placed;
   }
 
   std::optional<RunResult> LoadHeader() {
@@ -369,23 +374,37 @@ RunResult Run(const Request& request, const std::vector<std::string>& args, RunE
     }
   }
   std::ostream& log = log_file ? log_file->stream() : discarded;
+  // The files put in place as the run goes: an interruption after some of
+  // them still names them, since each replaced what had its name.
+  std::vector<std::string> own_placed;
+  std::vector<std::string>& placed = env.placed != nullptr ? *env.placed : own_placed;
   // However the run ends from here on, a signal that cut it short is said,
-  // and a log that could not be written whole.
+  // with what it had made, and a log that could not be written whole.
   struct LogEnd {
     std::ostream& log;
     const std::optional<LogFile>& file;
     Screen& screen;
+    const std::vector<std::string>& placed;
     bool finished = false;  // every output made: a late signal changes nothing
     ~LogEnd() {
-      if (PendingInterrupt() != 0 && !finished) log << "\nInterrupted\n";
+      if (PendingInterrupt() != 0 && !finished) {
+        log << "\nInterrupted\n";
+        std::string made;
+        for (const std::string& path : placed) made += (made.empty() ? "" : ", ") + path;
+        if (!made.empty()) {
+          log << "Made before the interruption: " << made << "\n";
+          screen.Error("\nInterrupted; made before it: " + made + "\n");
+          screen.Flush();
+        }
+      }
       if (file && !file->complete()) {
         screen.Error("\nThe log " + file->path() + " is incomplete: " + file->failure() + "\n");
         screen.Flush();
       }
     }
-  } log_end{log, log_file, screen};
+  } log_end{log, log_file, screen, placed};
 
-  RunSteps steps(request, args, env, log);
+  RunSteps steps(request, args, env, log, placed);
   for (const auto step : {&RunSteps::LoadHeader, &RunSteps::CheckName, &RunSteps::ReadSettings,
                           &RunSteps::PlaceOutputs, &RunSteps::LoadBody}) {
     if (std::optional<RunResult> stop = (steps.*step)()) return std::move(*stop);

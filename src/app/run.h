@@ -31,6 +31,9 @@ struct RunEnv {
   // A batch's job: while another run writes a log of that name, this one
   // takes the next ("ktblog-song-2.txt") rather than take it over.
   bool log_of_its_own = false;
+  // When set, where the run keeps the files it has put in place, so that a
+  // caller that sees it interrupted can name them too (a batch's job).
+  std::vector<std::string>* placed = nullptr;
 };
 
 struct [[nodiscard]] RunResult {

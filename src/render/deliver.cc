@@ -160,6 +160,8 @@ DeliveryResult DeliverOutput(DeliveryRequest& request, RenderEnv& env,
     request.output_base = claims.Claim(wanted, request.no_clobber);
     const OnNameTaken on_taken = NameRule(claims, wanted, request.no_clobber, &request.output_base);
     result.delivered = WriteOutput(*row, mix, request, on_taken, env, result, &reason);
+    // Named at once: any later step may be where a signal stops the run.
+    if (result.delivered && request.placed != nullptr) request.placed->push_back(request.output_base);
   }
 
   if (result.delivered) {
@@ -169,6 +171,7 @@ DeliveryResult DeliverOutput(DeliveryRequest& request, RenderEnv& env,
     RemoveKeptMixes(request.program_dir, claims, env.log);
   } else if (request.mix_made) {
     KeepMix(mix, request.program_dir, claims, env, result, reason);
+    if (request.placed != nullptr && !result.files.empty()) request.placed->push_back(result.files.back().path);
   }
   result.output = request.output_base;
   if (!result.delivered) result.failure = reason;

@@ -25,6 +25,7 @@ struct DeliveryRequest {
   std::string exact_output;  // when set, the output's whole name, used as given
   bool no_clobber = false;   // an existing file keeps its name; the output takes the next
   OutputClaims* claims = nullptr;  // names given already; null: none
+  std::vector<std::string>* placed = nullptr;  // each file put in place is added; null: not kept
 };
 
 // A file delivery wrote to disk, and how many of its samples did not fit 16

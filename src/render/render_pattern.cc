@@ -41,6 +41,7 @@ RenderOutcome RenderPattern(RenderJob& job, RenderEnv& env) {
   request.exact_output = job.options.output_file;
   request.no_clobber = job.options.no_clobber;
   request.claims = &claims;
+  request.placed = job.options.placed;
   request.output_format = job.settings.output_format;
   request.stereo = job.settings.stereo;
   request.start_time = job.header.start_time;

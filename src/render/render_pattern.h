@@ -25,6 +25,9 @@ struct RenderOptions {
   std::optional<double> gain_db;  // or scale it by this much
   bool no_clobber = false;    // -n: an existing file keeps its name; the output takes the next
   OutputClaims* claims = nullptr;  // the names the run (or its batch) has given; null: none yet
+  // The files this run has put in place so far, in order, as each is: what
+  // an interruption must still name. Null: not kept.
+  std::vector<std::string>* placed = nullptr;
 };
 
 // A loaded pattern and the run's settings, as the renderer takes them.

@@ -71,12 +71,15 @@ StemsMade DeliverStems(const RenderJob& job, RenderEnv& env, const std::string& 
         env.screen.Flush();  // the encoder prints on its own
         const Mp3Result encoded = env.encoder.Encode(wav, name, job.settings.stereo, on_taken);
         if (encoded.code != 0) failure = encoded.reason.empty() ? "the MP3 encoder failed" : encoded.reason;
+        // Named at once: removing the WAV may be where a signal stops the run.
+        if (encoded.code == 0 && job.options.placed != nullptr) job.options.placed->push_back(name);
         clipped = encoded.clipped;
         Remove(env, wav);
       }
     } else {
       const CommandResult written = ScaleInto(env, track, name, scale_db, on_taken);
       if (!written.ok) failure = written.error;
+      if (written.ok && job.options.placed != nullptr) job.options.placed->push_back(name);
       clipped = written.clipped;
     }
     if (failure.empty()) {
