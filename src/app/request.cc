@@ -10,15 +10,6 @@
 #include "settings/settings.h"
 
 namespace tamboro {
-namespace {
-
-std::string FormatLogName(int format) {
-  const OutputFormat* row = FindOutputFormat(format);
-  return row != nullptr ? "Format " + std::string(row->name) : "Format User Select";
-}
-
-}  // namespace
-
 bool AreSeveralPatterns(const std::vector<std::string>& args) {
   return args.size() >= 2 &&
          std::all_of(args.begin(), args.end(), [](const std::string& arg) { return IsPatternName(arg); });
@@ -62,7 +53,7 @@ void ApplySettingOverrides(const Request& request, Settings& settings, std::ostr
   const SettingOverrides& o = request.overrides;
   if (o.format) {
     settings.output_format = *o.format;
-    log << FormatLogName(*o.format) << " (--format " << o.format_text << ")\n";
+    log << FormatLogLine(*o.format) << " (--format " << o.format_text << ")\n";
   }
   if (o.stereo) {
     settings.stereo = *o.stereo ? 1 : 0;

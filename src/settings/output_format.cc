@@ -32,6 +32,11 @@ const OutputFormat* FindOutputFormat(int code) {
   return nullptr;
 }
 
+std::string FormatLogLine(int code) {
+  const OutputFormat* row = FindOutputFormat(code);
+  return row != nullptr ? "Format " + std::string(row->name) : "Format User Select";
+}
+
 std::optional<int> OutputFormatNamed(std::string_view word) {
   for (const OutputFormat& format : kOutputFormats) {
     if (SameIgnoringCase(word, format.word)) return format.code;

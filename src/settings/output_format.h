@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace tamboro {
@@ -46,6 +47,10 @@ const OutputFormat* FindOutputFormat(int code);
 // The format a whole word names: "mp3", "wav", "aiff", "flac" or "ogg", in
 // any case. Nothing for any other text, numbers included.
 std::optional<int> OutputFormatNamed(std::string_view word);
+
+// The log's line for a format: "Format WAV", or "Format User Select" for
+// one to be asked (or not known).
+std::string FormatLogLine(int code);
 
 // The format an extension (with its dot, any case) names, or null.
 const OutputFormat* OutputFormatOfExtension(std::string_view extension);

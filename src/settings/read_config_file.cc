@@ -125,8 +125,7 @@ class ConfigReader {
     Settings& settings = result_.settings;
     if (std::optional<int> format = ReadSetting({"output format", FormatDigits(), OutputFormatNamed})) {
       settings.output_format = *format;
-      const OutputFormat* row = FindOutputFormat(*format);
-      result_.log += "\n" + (row ? "Format " + std::string(row->name) : std::string("Format User Select")) + "\n";
+      result_.log += "\n" + FormatLogLine(*format) + "\n";
     }
     if (std::optional<int> stereo = ReadSetting({"stereo", kFlagDigits, FlagWord})) {
       settings.stereo = static_cast<uint8_t>(*stereo);
