@@ -20,22 +20,22 @@ inline constexpr char kHomeVariable[] = "TAMBORO_HOME";
 // Where the choice came from, in the order it is made.
 enum class HomeSource { kOption, kEnvironment, kUserData, kProgramFolder };
 
-// The environment variables the choice reads; a test sets them by hand.
+// What the choice reads from the system; a test sets it by hand.
 struct HomeEnvironment {
   std::optional<std::string> tamboro_home;
-  std::optional<std::string> xdg_data_home;
-  std::optional<std::string> home;
+  std::optional<std::string> user_data;  // the user's data folder, as the system names it
+  std::string no_user_data;              // without one: why the system names none
   static HomeEnvironment Current();
 };
 
 struct HomeFolder {
-  std::string dir;           // ends in '/'; empty when the system cannot tell the binary's folder
+  std::string dir;           // ends in a separator; empty when the system cannot tell the binary's folder
   HomeSource source = HomeSource::kProgramFolder;
   std::string defaults_dir;  // an installed binary's share/tamboro/; empty for an unpacked one
 };
 
 // --home, else TAMBORO_HOME, else (installed) the user's data folder, else
-// the binary's folder. executable_dir ends in '/'. None, with the reason,
+// the binary's folder. executable_dir ends in a separator. None, with the reason,
 // when the user's data folder is wanted and no home is known.
 std::optional<HomeFolder> FindHomeFolder(const std::string& option, const HomeEnvironment& env,
                                          const std::string& executable_dir, std::string* error);

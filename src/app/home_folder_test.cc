@@ -49,7 +49,7 @@ class HomeFolderTest : public ::testing::Test {
 };
 
 TEST_F(HomeFolderTest, TheChoiceGoesOptionThenVariableThenDataFolderThenTheBinarysOwn) {
-  const std::string user = Path("user");
+  const std::string data = Path("data");
   struct Case {
     const char* what;
     std::string option;
@@ -58,17 +58,15 @@ TEST_F(HomeFolderTest, TheChoiceGoesOptionThenVariableThenDataFolderThenTheBinar
     std::string dir;
     HomeSource source;
   } cases[] = {
-      {"option over all", Path("a"), {Path("b"), Path("x"), user}, true, Path("a/"), HomeSource::kOption},
-      {"option, unpacked", Path("a/"), {Path("b"), {}, user}, false, Path("a/"), HomeSource::kOption},
-      {"variable", "", {Path("b"), Path("x"), user}, true, Path("b/"), HomeSource::kEnvironment},
-      {"variable, unpacked", "", {Path("b"), {}, user}, false, Path("b/"), HomeSource::kEnvironment},
-      {"empty variable is unset", "", {"", {}, user}, false, "", HomeSource::kProgramFolder},
-      {"XDG_DATA_HOME", "", {{}, Path("x"), user}, true, Path("x/tamboro/"), HomeSource::kUserData},
-      {"relative XDG_DATA_HOME ignored", "", {{}, "rel/data", user}, true, user + "/.local/share/tamboro/",
+      {"option over all", Path("a"), {Path("b"), data, ""}, true, Path("a/"), HomeSource::kOption},
+      {"option, unpacked", Path("a/"), {Path("b"), data, ""}, false, Path("a/"), HomeSource::kOption},
+      {"variable", "", {Path("b"), data, ""}, true, Path("b/"), HomeSource::kEnvironment},
+      {"variable, unpacked", "", {Path("b"), data, ""}, false, Path("b/"), HomeSource::kEnvironment},
+      {"empty variable is unset", "", {"", data, ""}, false, "", HomeSource::kProgramFolder},
+      {"user's data folder", "", {{}, data, ""}, true, data + "/tamboro/", HomeSource::kUserData},
+      {"user's data folder with its separator", "", {{}, data + "/", ""}, true, data + "/tamboro/",
        HomeSource::kUserData},
-      {"empty XDG_DATA_HOME", "", {{}, "", user + "/"}, true, user + "/.local/share/tamboro/",
-       HomeSource::kUserData},
-      {"unpacked keeps its own folder", "", {{}, Path("x"), user}, false, "", HomeSource::kProgramFolder},
+      {"unpacked keeps its own folder", "", {{}, data, ""}, false, "", HomeSource::kProgramFolder},
   };
   for (const Case& c : cases) {
     const std::string exe = c.installed ? installed_bin() : unpacked();
@@ -79,13 +77,20 @@ TEST_F(HomeFolderTest, TheChoiceGoesOptionThenVariableThenDataFolderThenTheBinar
   }
 }
 
+TEST_F(HomeFolderTest, WithoutAUserDataFolderAnInstalledBinaryAsksForAHome) {
+  std::string error;
+  EXPECT_FALSE(FindHomeFolder("", {{}, {}, "the system has none"}, installed_bin(), &error));
+  EXPECT_EQ(error, "no home folder: the system has none; set TAMBORO_HOME or use --home");
+  EXPECT_TRUE(FindHomeFolder("", {{}, {}, "the system has none"}, unpacked(), &error));
+}
+
 TEST_F(HomeFolderTest, ARelativeHomeIsTakenFromTheWorkingDirectory) {
   const HomeFolder home = Find("kits/live", {}, unpacked());
   EXPECT_EQ(home.dir, (fs::current_path() / "kits/live").string() + "/");
 }
 
 TEST_F(HomeFolderTest, AFreshHomeIsMadeWithTheDefaultsAndSaidOnce) {
-  const HomeFolder home = Find("", {{}, Path("data"), {}}, installed_bin());
+  const HomeFolder home = Find("", {{}, Path("data"), ""}, installed_bin());
   std::string notice, error;
   ASSERT_TRUE(PrepareHomeFolder(home, &notice, &error)) << error;
   EXPECT_EQ(notice, "made the home folder " + Path("data/tamboro/") +

@@ -15,7 +15,9 @@
 #include "console/console_writer.h"
 #include "console/screen.h"
 #include "platform/clock.h"
+#include "platform/command_line.h"
 #include "platform/interrupt.h"
+#include "platform/path_text.h"
 #include "platform/paths.h"
 #include "platform/program_path.h"
 #include "platform/terminal.h"
@@ -26,10 +28,8 @@ namespace tamboro {
 namespace {
 
 // The name the program was called by, without its folder.
-std::string ProgramName(const char* argv0) {
-  const std::string name = argv0 != nullptr && *argv0 != '\0' ? argv0 : "tamboro";
-  const size_t slash = name.rfind('/');
-  return slash == std::string::npos ? name : name.substr(slash + 1);
+std::string ProgramName(const std::vector<std::string>& command_line) {
+  return command_line.empty() || command_line[0].empty() ? "tamboro" : FileNameOf(command_line[0]);
 }
 
 // What --help says of the home folder: where it is and what chose it.
@@ -138,9 +138,9 @@ int RunOnConsole(const Request& request) {
 }  // namespace
 
 int RunMain(int argc, char** argv) {
-  const std::string program = ProgramName(argc > 0 ? argv[0] : nullptr);
-  std::vector<std::string> args;
-  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+  const std::vector<std::string> command_line = CommandLineArguments(argc, argv);
+  const std::string program = ProgramName(command_line);
+  const std::vector<std::string> args(command_line.begin() + (command_line.empty() ? 0 : 1), command_line.end());
   ParsedArguments parsed;
   std::string error;
   if (!ParseArguments(args, &parsed, &error)) {

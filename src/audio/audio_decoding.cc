@@ -1,14 +1,17 @@
 #include "audio/audio_decoding.h"
 
 #include <sndfile.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "audio/sound_builder.h"
+#include "audio/sound_file_input.h"
+#include "platform/file_reader.h"
 
 namespace tamboro {
 namespace {
@@ -46,6 +49,7 @@ sf_count_t MemRead(void* dst, sf_count_t n, void* user) {
 sf_count_t MemWrite(const void*, sf_count_t, void*) { return 0; }
 
 sf_count_t MemTell(void* user) { return static_cast<MemoryFile*>(user)->at; }
+
 
 // An open libsndfile handle, closed with the source.
 class SndfileSource : public FrameSource {
@@ -124,16 +128,28 @@ bool DecodeFrames(FrameSource& source, const std::string& name, int64_t max_seco
 }
 
 bool ReadAudioFile(const std::string& path, Clip* clip, std::string* error) {
-  SF_INFO info{};
-  SNDFILE* sf = sf_open(path.c_str(), SFM_READ, &info);
-  if (!sf) {
-    const std::string why = sf_strerror(nullptr);
-    struct stat st;
-    const bool empty = ::stat(path.c_str(), &st) == 0 && st.st_size == 0;
-    *error = "cannot read \"" + path + "\": " + (empty ? kEmptyFile : why);
+  std::string why;
+  std::optional<FileReader> file = FileReader::Open(path, &why);
+  if (!file) {
+    *error = "cannot read \"" + path + "\": " + why;
     return false;
   }
-  return Decode(sf, info, path, clip, error);
+  SoundFileInput input{std::move(*file), {}};
+  SF_VIRTUAL_IO io = SoundFileInput::Io();
+  SF_INFO info{};
+  SNDFILE* sf = sf_open_virtual(&io, SFM_READ, &info, &input);
+  if (!sf) {
+    *error = "cannot read \"" + path + "\": " +
+             (input.file.size() == 0 ? kEmptyFile : !input.error.empty() ? input.error : sf_strerror(nullptr));
+    return false;
+  }
+  if (!Decode(sf, info, path, clip, error)) return false;
+  // A read the decoder took for the end is no end.
+  if (!input.error.empty()) {
+    *error = "cannot read \"" + path + "\": " + input.error;
+    return false;
+  }
+  return true;
 }
 
 bool DecodeAudioBytes(std::shared_ptr<const std::string> bytes, const std::string& name,

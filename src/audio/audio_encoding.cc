@@ -8,6 +8,7 @@
 
 #include "audio/byte_readers.h"
 #include "audio/mix.h"
+#include "platform/path_text.h"
 
 namespace tamboro {
 namespace {
@@ -70,7 +71,7 @@ std::string Header(AudioFileType type, int rate, int channels, uint64_t frames) 
 
 bool AudioFileTypeOf(const std::string& path, AudioFileType* type) {
   const size_t dot = path.rfind('.');
-  if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return false;
+  if (dot == std::string::npos || dot < FileNameStart(path)) return false;  // a dot in a folder's name
   std::string ext = path.substr(dot + 1);
   for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (ext == "wav") {

@@ -1,35 +1,40 @@
 #include "audio/audio_probe.h"
 
 #include <sndfile.h>
-#include <sys/stat.h>
 
+#include <optional>
+
+#include "audio/sound_file_input.h"
+#include "platform/file_reader.h"
 #include "platform/paths.h"
 
 namespace tamboro {
 
 bool ProbeAudioFile(const std::string& path, AudioFileInfo* info, std::string* error) {
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0) {
-    *error = "no such file";
+  switch (KindOfPath(path)) {
+    case PathKind::kNothing: *error = "no such file"; return false;
+    case PathKind::kFolder: *error = "it is a folder, not a sound file"; return false;
+    // A pipe or a device would block or never end.
+    case PathKind::kOther: *error = WhyNoRegularFile(path); return false;
+    case PathKind::kFile: break;
+  }
+  std::string why;
+  std::optional<FileReader> file = FileReader::Open(path, &why);
+  if (!file) {
+    *error = "it cannot be read: " + why;
     return false;
   }
-  if (S_ISDIR(st.st_mode)) {
-    *error = "it is a folder, not a sound file";
-    return false;
-  }
-  // A pipe or a device would block or never end.
-  if (!S_ISREG(st.st_mode)) {
-    *error = WhyNoRegularFile(path);
-    return false;
-  }
-  if (st.st_size == 0) {
+  if (file->size() == 0) {
     *error = "the file is empty";
     return false;
   }
+  SoundFileInput input{std::move(*file), {}};
+  SF_VIRTUAL_IO io = SoundFileInput::Io();
   SF_INFO sf_info{};
-  SNDFILE* sf = sf_open(path.c_str(), SFM_READ, &sf_info);
+  SNDFILE* sf = sf_open_virtual(&io, SFM_READ, &sf_info, &input);
   if (sf == nullptr) {
-    *error = std::string("not a sound file libsndfile reads: ") + sf_strerror(nullptr);
+    *error = input.error.empty() ? std::string("not a sound file libsndfile reads: ") + sf_strerror(nullptr)
+                                 : "it cannot be read: " + input.error;
     return false;
   }
   SF_FORMAT_INFO format{};

@@ -1,8 +1,5 @@
 #include "audio/byte_readers.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -11,41 +8,33 @@
 #include "platform/output_file.h"
 
 namespace tamboro {
-namespace {
-
-std::string SystemError(const std::string& what, const std::string& path) {
-  return what + " \"" + path + "\": " + std::strerror(errno);
-}
-
-}  // namespace
 
 std::unique_ptr<FileByteReader> FileByteReader::Open(const std::string& path, std::string* error) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) {
-    *error = SystemError("cannot open", path);
+  std::string why;
+  std::optional<FileReader> file = FileReader::Open(path, &why);
+  if (!file) {
+    *error = "cannot open \"" + path + "\": " + why;
     return nullptr;
   }
-  if (std::fseek(f, 0, SEEK_END) != 0) {
-    *error = SystemError("cannot read", path);
-    std::fclose(f);
-    return nullptr;
-  }
-  const long size = std::ftell(f);
-  if (size < 0 || std::fseek(f, 0, SEEK_SET) != 0) {
-    *error = SystemError("cannot read", path);
-    std::fclose(f);
-    return nullptr;
-  }
-  return std::unique_ptr<FileByteReader>(new FileByteReader(f, static_cast<uint64_t>(size)));
+  return std::unique_ptr<FileByteReader>(new FileByteReader(std::move(*file)));
 }
-
-FileByteReader::~FileByteReader() { std::fclose(file_); }
 
 bool FileByteReader::Seek(uint64_t offset) {
-  return offset <= size_ && std::fseek(file_, static_cast<long>(offset), SEEK_SET) == 0;
+  if (offset > file_.size()) return false;
+  file_.Seek(offset);
+  return true;
 }
 
-size_t FileByteReader::Read(void* dst, size_t n) { return std::fread(dst, 1, n, file_); }
+size_t FileByteReader::Read(void* dst, size_t n) {
+  // Short reads are continued: fewer bytes than asked mean the end.
+  size_t done = 0;
+  while (done < n) {
+    const int64_t got = file_.Read(static_cast<char*>(dst) + done, n - done, &error_);
+    if (got <= 0) break;
+    done += static_cast<size_t>(got);
+  }
+  return done;
+}
 
 bool StringByteReader::Seek(uint64_t offset) {
   if (offset > bytes_->size()) return false;
@@ -92,7 +81,7 @@ bool ReadWholeFile(const std::string& path, uint64_t max_bytes, std::string* byt
   }
   bytes->resize(static_cast<size_t>(reader->Size()));
   if (reader->Read(bytes->data(), bytes->size()) != bytes->size()) {
-    *error = SystemError("cannot read", path);
+    *error = "cannot read \"" + path + "\": " + (reader->error().empty() ? "it ended early" : reader->error());
     return false;
   }
   return true;

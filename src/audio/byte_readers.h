@@ -2,29 +2,31 @@
 // ByteReaders over a file on disk and over bytes held in memory, and the
 // streaming copy of any ByteReader to a file.
 
-#include <cstdio>
 #include <memory>
 #include <string>
 
 #include "audio/byte_reader.h"
+#include "platform/file_reader.h"
 #include "platform/output_file.h"
 
 namespace tamboro {
 
 class FileByteReader : public ByteReader {
  public:
-  // Null, with a reason naming the file, when it cannot be opened.
+  // Null, with a reason naming the file, when it cannot be opened (only a
+  // regular file is).
   static std::unique_ptr<FileByteReader> Open(const std::string& path, std::string* error);
-  ~FileByteReader() override;
 
-  uint64_t Size() const override { return size_; }
+  uint64_t Size() const override { return file_.size(); }
   bool Seek(uint64_t offset) override;
   size_t Read(void* dst, size_t n) override;
+  // Why the last read gave fewer bytes than asked before the end; "" else.
+  const std::string& error() const { return error_; }
 
  private:
-  FileByteReader(std::FILE* file, uint64_t size) : file_(file), size_(size) {}
-  std::FILE* file_;
-  uint64_t size_;
+  explicit FileByteReader(FileReader file) : file_(std::move(file)) {}
+  FileReader file_;
+  std::string error_;
 };
 
 class StringByteReader : public ByteReader {

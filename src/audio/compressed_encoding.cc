@@ -14,6 +14,7 @@
 #include "audio/mix.h"
 #include "platform/interrupt.h"
 #include "platform/output_file.h"
+#include "platform/path_text.h"
 
 namespace tamboro {
 namespace {
@@ -56,7 +57,7 @@ const SndfileType& RowOf(CompressedFileType type) {
 
 bool CompressedFileTypeOf(const std::string& path, CompressedFileType* type) {
   const size_t dot = path.rfind('.');
-  if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return false;
+  if (dot == std::string::npos || dot < FileNameStart(path)) return false;  // a dot in a folder's name
   std::string ext = path.substr(dot + 1);
   for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   for (const SndfileType& row : kSndfileTypes) {

@@ -1,30 +1,19 @@
 #include "audio/disk_work_dir.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
 #include "audio/audio_decoding.h"
 #include "audio/audio_encoding.h"
 #include "audio/byte_readers.h"
 #include "audio/clip.h"
 #include "audio/compressed_encoding.h"
+#include "platform/path_facts.h"
 #include "platform/paths.h"
 
 namespace tamboro {
 namespace {
 
-bool IsRegularFile(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
+bool IsRegularFile(const std::string& path) { return KindOfPath(path) == PathKind::kFile; }
 
-bool IsFolder(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
+bool IsFolder(const std::string& path) { return KindOfPath(path) == PathKind::kFolder; }
 
 // Why a path that is no regular file cannot be read: missing, or what it is
 // instead (a pipe, a device), never "no such file" for what is there.
@@ -78,9 +67,7 @@ bool DiskWorkDir::WriteClip(const std::string& path, const Clip& clip, int64_t* 
 bool DiskWorkDir::Copy(const std::string& from, const std::string& to, std::string* error) {
   std::unique_ptr<ByteReader> reader = OpenRead(from, error);
   if (!reader) return false;
-  struct stat a, b;
-  if (::stat(from.c_str(), &a) == 0 && ::stat(to.c_str(), &b) == 0 &&
-      a.st_dev == b.st_dev && a.st_ino == b.st_ino) {
+  if (SameFile(from, to)) {
     *error = "\"" + from + "\" cannot be copied onto itself";
     return false;
   }
@@ -88,14 +75,16 @@ bool DiskWorkDir::Copy(const std::string& from, const std::string& to, std::stri
 }
 
 bool DiskWorkDir::Remove(const std::string& path, std::string* error) {
-  struct stat st;
-  if (::lstat(path.c_str(), &st) != 0) return true;  // nothing to remove
-  if (S_ISDIR(st.st_mode)) {
-    *error = "\"" + path + "\" is a folder, not a file";
-    return false;
+  // The name itself: a link goes, never what it leads to.
+  switch (KindOfName(path)) {
+    case PathKind::kNothing: return true;  // nothing to remove
+    case PathKind::kFolder: *error = "\"" + path + "\" is a folder, not a file"; return false;
+    case PathKind::kFile:
+    case PathKind::kOther: break;
   }
-  if (std::remove(path.c_str()) != 0) {
-    *error = "cannot delete \"" + path + "\": " + std::strerror(errno);
+  std::string why;
+  if (!RemoveFile(path, &why)) {
+    *error = "cannot delete \"" + path + "\": " + why;
     return false;
   }
   return true;

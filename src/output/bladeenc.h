@@ -2,6 +2,7 @@
 // The BladeEnc encoder layer's seven operations; an interface so tests can swap it.
 
 #include <cstdint>
+#include <string>
 
 #include "output/bladeenc_records.h"
 
@@ -18,7 +19,8 @@ enum class BeOperation {
 };
 
 // The operations keep the names the encoder library exports. Counts of
-// samples are 16-bit values, the channels of a frame counted apart.
+// samples are 16-bit values, the channels of a frame counted apart. Paths
+// are UTF-8, as everywhere in the program.
 class BladeEnc {
  public:
   virtual ~BladeEnc() = default;
@@ -40,6 +42,10 @@ class BladeEnc {
   virtual BE_ERR beWriteVBRHeader(const char* path) = 0;
   // Writes the closed stream's VBR/info tag into the file at path.
   virtual BE_ERR beWriteInfoTag(HBE_STREAM stream, const char* path) = 0;
+
+  // What the layer knows of the last failure beyond its code (a path the
+  // library cannot open); empty when nothing.
+  virtual std::string LastReason() const { return {}; }
 };
 
 }  // namespace tamboro

@@ -3,6 +3,7 @@
 // Declared here from the published interface description; the records are
 // byte-packed as the interface lays them out.
 
+#include <cstddef>
 #include <cstdint>
 
 namespace tamboro {
@@ -43,14 +44,13 @@ constexpr int32_t LQP_INSANE = 10;
 constexpr int32_t LQP_MEDIUM = 13;
 constexpr int32_t LQP_FAST_MEDIUM = 14;
 
-// VBR methods (nVbrMethod).
+// VBR methods (nVbrMethod), numbered as lame_enc.dll reads them.
 constexpr int32_t VBR_METHOD_NONE = -1;
 constexpr int32_t VBR_METHOD_DEFAULT = 0;
-constexpr int32_t VBR_METHOD_CONSTANT = 1;
-constexpr int32_t VBR_METHOD_OLD = 2;
-constexpr int32_t VBR_METHOD_NEW = 3;
-constexpr int32_t VBR_METHOD_MTRH = 4;
-constexpr int32_t VBR_METHOD_ABR = 5;
+constexpr int32_t VBR_METHOD_OLD = 1;
+constexpr int32_t VBR_METHOD_NEW = 2;
+constexpr int32_t VBR_METHOD_MTRH = 3;
+constexpr int32_t VBR_METHOD_ABR = 4;
 
 #pragma pack(push, 1)
 
@@ -105,5 +105,46 @@ struct BE_VERSION {
 
 static_assert(sizeof(BE_CONFIG) == 331, "BE_CONFIG is 331 bytes, byte-packed");
 static_assert(sizeof(BE_VERSION) == 265, "BE_VERSION is 265 bytes, byte-packed");
+
+// Where the library finds each field. A library built by GCC from LAME's
+// own header is not packed (its packing attribute lands on a pointer type),
+// but every field there falls on its natural alignment at these same
+// offsets: only the padding after the record differs (332 and 266 bytes),
+// which the library never touches (it copies dwStructSize bytes of ours and
+// writes BE_VERSION field by field).
+#define TAMBORO_LHV1_AT(field, offset) \
+  static_assert(offsetof(BE_CONFIG, format.LHV1.field) == 4 + (offset), #field " lies where the library reads it")
+static_assert(offsetof(BE_CONFIG, format) == 4);
+TAMBORO_LHV1_AT(dwStructVersion, 0);
+TAMBORO_LHV1_AT(dwStructSize, 4);
+TAMBORO_LHV1_AT(dwSampleRate, 8);
+TAMBORO_LHV1_AT(dwReSampleRate, 12);
+TAMBORO_LHV1_AT(nMode, 16);
+TAMBORO_LHV1_AT(dwBitrate, 20);
+TAMBORO_LHV1_AT(dwMaxBitrate, 24);
+TAMBORO_LHV1_AT(nPreset, 28);
+TAMBORO_LHV1_AT(dwMpegVersion, 32);
+TAMBORO_LHV1_AT(dwPsyModel, 36);
+TAMBORO_LHV1_AT(dwEmphasis, 40);
+TAMBORO_LHV1_AT(bPrivate, 44);
+TAMBORO_LHV1_AT(bCRC, 48);
+TAMBORO_LHV1_AT(bCopyright, 52);
+TAMBORO_LHV1_AT(bOriginal, 56);
+TAMBORO_LHV1_AT(bWriteVBRHeader, 60);
+TAMBORO_LHV1_AT(bEnableVBR, 64);
+TAMBORO_LHV1_AT(nVBRQuality, 68);
+TAMBORO_LHV1_AT(dwVbrAbr_bps, 72);
+TAMBORO_LHV1_AT(nVbrMethod, 76);
+TAMBORO_LHV1_AT(bNoRes, 80);
+TAMBORO_LHV1_AT(bStrictIso, 84);
+TAMBORO_LHV1_AT(nQuality, 88);
+TAMBORO_LHV1_AT(btReserved, 90);
+#undef TAMBORO_LHV1_AT
+static_assert(offsetof(BE_VERSION, wYear) == 6);
+static_assert(offsetof(BE_VERSION, zHomepage) == 8);
+static_assert(offsetof(BE_VERSION, byAlphaLevel) == 137);
+static_assert(offsetof(BE_VERSION, byBetaLevel) == 138);
+static_assert(offsetof(BE_VERSION, byMMXEnabled) == 139);
+static_assert(offsetof(BE_VERSION, btReserved) == 140);
 
 }  // namespace tamboro

@@ -205,6 +205,7 @@ int EncodeMp3(BladeEnc* layer, const std::string& load_error, const WorkDir& wor
     // The sound is whole; only the length players show may be off.
     if (!warning.empty()) warning += "; ";
     warning += "the MP3 file's VBR tag could not be written " + CodeText(code);
+    if (const std::string why = be.LastReason(); !why.empty()) warning += ": " + why;
   }
   // A full disk often shows only when the last bytes go out.
   std::string commit_error;

@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <string>
+
+#include "platform/write_in_place.h"
 
 namespace tamboro {
 namespace {
@@ -136,8 +139,7 @@ void Configure(const Lame& lame, lame_global_flags* flags, const Config& c, cons
   if (choice.quality >= 0) lame.set_quality(flags, choice.quality);
   if (c.bEnableVBR != 0) {
     switch (c.nVbrMethod) {
-      case VBR_METHOD_NONE:
-      case VBR_METHOD_CONSTANT: lame.set_vbr(flags, vbr_off); break;
+      case VBR_METHOD_NONE: lame.set_vbr(flags, vbr_off); break;
       case VBR_METHOD_OLD: lame.set_vbr(flags, vbr_rh); break;
       case VBR_METHOD_ABR:
         lame.set_vbr(flags, vbr_abr);
@@ -377,16 +379,15 @@ BE_ERR LameBladeEnc::beWriteInfoTag(HBE_STREAM handle, const char* path) {
   if (Find(handle, true) != nullptr) beCloseStream(handle);
   Stream* stream = Find(handle, false);
   if (stream == nullptr) return BE_ERR_INVALID_HANDLE;
-  BE_ERR result = BE_ERR_SUCCESSFUL;
-  // LAME left an empty frame at the start of the stream for the tag.
-  std::FILE* file = path != nullptr ? std::fopen(path, "r+b") : nullptr;
-  if (file == nullptr) {
-    result = BE_ERR_INVALID_FORMAT_PARAMETERS;
-  } else {
-    if (std::fwrite(stream->tag.data(), 1, stream->tag.size(), file) != stream->tag.size()) {
-      result = BE_ERR_BUFFER_TOO_SMALL;
+  BE_ERR result = BE_ERR_INVALID_FORMAT_PARAMETERS;
+  if (path != nullptr) {
+    // LAME left an empty frame at the start of the stream for the tag.
+    std::string why;
+    switch (WriteAtStart(path, stream->tag.data(), stream->tag.size(), &why)) {
+      case InPlace::kWritten: result = BE_ERR_SUCCESSFUL; break;
+      case InPlace::kCannotOpen: result = BE_ERR_INVALID_FORMAT_PARAMETERS; break;
+      case InPlace::kWriteFailed: result = BE_ERR_BUFFER_TOO_SMALL; break;
     }
-    if (std::fclose(file) != 0) result = BE_ERR_BUFFER_TOO_SMALL;
   }
   Release(handle);
   return result;

@@ -1,6 +1,7 @@
 #pragma once
 // The BladeEnc operations over LAME's shared library, loaded at run time (no
-// link-time dependency, so a missing LAME is a clear run-time failure).
+// link-time dependency, so a missing LAME is a clear run-time failure). The
+// library's name is the platform's (platform/encoder_library.h).
 
 #include <memory>
 #include <optional>
@@ -11,8 +12,6 @@
 #include "platform/dynamic_library.h"
 
 namespace tamboro {
-
-inline constexpr const char* kLameLibrary = "libmp3lame.so.0";
 
 class LameBladeEnc : public BladeEnc {
  public:

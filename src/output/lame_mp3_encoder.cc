@@ -3,12 +3,12 @@
 #include <cstdio>
 
 #include "audio/work_dir.h"
-#include "output/lame_bladeenc.h"
+#include "output/load_bladeenc.h"
 
 namespace tamboro {
 
-LameMp3Encoder::LameMp3Encoder(WorkDir& work_dir, std::string library_name, Mp3Messages messages)
-    : work_dir_(work_dir), library_name_(std::move(library_name)), messages_(messages) {}
+LameMp3Encoder::LameMp3Encoder(WorkDir& work_dir, EncoderLibrary library, Mp3Messages messages)
+    : work_dir_(work_dir), library_(std::move(library)), messages_(messages) {}
 
 LameMp3Encoder::~LameMp3Encoder() = default;
 
@@ -16,7 +16,7 @@ Mp3Result LameMp3Encoder::Encode(const std::string& wav_path, const std::string&
                                  uint8_t stereo, const OnNameTaken& on_taken) {
   if (!load_tried_) {
     load_tried_ = true;
-    layer_ = LameBladeEnc::Load(library_name_, &load_error_);
+    layer_ = LoadBladeEnc(library_, &load_error_);
   }
   Mp3Report report;
   Mp3Result result;

@@ -1,13 +1,15 @@
 #pragma once
-// The MP3 step of delivery through LAME: loads the encoder layer once, on
-// first use, and keeps it loaded for the encoder's lifetime.
+// The MP3 step of delivery through LAME: loads the encoder layer for the
+// build's library (LAME's shared library, or lame_enc.dll) once, on first
+// use, and keeps it loaded for the encoder's lifetime.
 
 #include <memory>
 #include <string>
 
+#include "output/bladeenc.h"
 #include "output/encode_mp3.h"
-#include "output/lame_bladeenc.h"
 #include "output/mp3_encoder.h"
+#include "platform/encoder_library.h"
 
 namespace tamboro {
 
@@ -15,7 +17,7 @@ class WorkDir;
 
 class LameMp3Encoder : public Mp3Encoder {
  public:
-  explicit LameMp3Encoder(WorkDir& work_dir, std::string library_name = kLameLibrary,
+  explicit LameMp3Encoder(WorkDir& work_dir, EncoderLibrary library = Mp3EncoderLibrary(),
                           Mp3Messages messages = {});
   ~LameMp3Encoder() override;
 
@@ -25,11 +27,11 @@ class LameMp3Encoder : public Mp3Encoder {
 
  private:
   WorkDir& work_dir_;
-  std::string library_name_;
+  EncoderLibrary library_;
   Mp3Messages messages_;
   bool load_tried_ = false;
   std::string load_error_;
-  std::unique_ptr<LameBladeEnc> layer_;
+  std::unique_ptr<BladeEnc> layer_;
 };
 
 }  // namespace tamboro

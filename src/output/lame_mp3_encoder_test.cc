@@ -100,7 +100,7 @@ TEST_F(LameMp3EncoderTest, DecodesToTheMixChannelsLengthAndOnsets) {
   const std::vector<int> clicks = {0, 22050, 100000};
   for (int channels : {1, 2}) {
     work_dir.files["/prog/final.wav"] = ClickWav(channels, frames, clicks);
-    LameMp3Encoder encoder(work_dir, kLameLibrary, {out.file(), err.file()});
+    LameMp3Encoder encoder(work_dir, Mp3EncoderLibrary(), {out.file(), err.file()});
     Mp3Result result = encoder.Encode("/prog/final.wav", base + ".mp3", channels == 2 ? 1 : 0, {});
     ASSERT_EQ(result.code, 0) << result.reason << err.text();
     EXPECT_EQ(result.reason, "");
@@ -124,7 +124,8 @@ TEST_F(LameMp3EncoderTest, DecodesToTheMixChannelsLengthAndOnsets) {
 
 TEST_F(LameMp3EncoderTest, MissingLibraryIsAClearFailure) {
   work_dir.files["/prog/final.wav"] = ClickWav(2, 1000, {});
-  LameMp3Encoder encoder(work_dir, "libmp3lame_absent.so.0", {out.file(), err.file()});
+  LameMp3Encoder encoder(work_dir, {"libmp3lame_absent.so.0", EncoderKind::kLameFunctions},
+                         {out.file(), err.file()});
   Mp3Result result = encoder.Encode("/prog/final.wav", base + ".mp3", 1, {});
   EXPECT_EQ(result.code, -1);
   EXPECT_NE(result.reason.find("libmp3lame_absent.so.0"), std::string::npos) << result.reason;
@@ -137,7 +138,7 @@ TEST_F(LameMp3EncoderTest, MissingLibraryIsAClearFailure) {
 TEST_F(LameMp3EncoderTest, FailedEncodingLeavesTheEarlierFile) {
   work_dir.files["/prog/final.wav"] = ClickWav(2, 5 * 44100, {0});
   std::ofstream(base + ".mp3") << "an earlier song";
-  LameMp3Encoder encoder(work_dir, kLameLibrary, {out.file(), err.file()});
+  LameMp3Encoder encoder(work_dir, Mp3EncoderLibrary(), {out.file(), err.file()});
   Mp3Result result;
   {
     testing::FileSizeLimit full_disk(4096);
@@ -182,7 +183,7 @@ TEST_F(LameMp3EncoderTest, LibraryWithoutLameFunctionsIsRefused) {
   EXPECT_EQ(layer->beWriteVBRHeader((dir / "none.mp3").c_str()), BE_ERR_INVALID_HANDLE);
 
   work_dir.files["/prog/final.wav"] = ClickWav(2, 1000, {});
-  LameMp3Encoder encoder(work_dir, kNotLame, {out.file(), err.file()});
+  LameMp3Encoder encoder(work_dir, {kNotLame, EncoderKind::kLameFunctions}, {out.file(), err.file()});
   Mp3Result result = encoder.Encode("/prog/final.wav", base + ".mp3", 1, {});
   EXPECT_EQ(result.code, -1);
   EXPECT_NE(result.reason.find("lacks"), std::string::npos) << result.reason;
@@ -193,7 +194,7 @@ TEST_F(LameMp3EncoderTest, LibraryWithoutLameFunctionsIsRefused) {
 
 TEST(LameBladeEncTest, StreamsSettingsAndTag) {
   std::string error;
-  std::unique_ptr<LameBladeEnc> layer = LameBladeEnc::Load(kLameLibrary, &error);
+  std::unique_ptr<LameBladeEnc> layer = LameBladeEnc::Load(Mp3EncoderLibrary().path, &error);
   ASSERT_NE(layer, nullptr) << error;
   BladeEnc& be = *layer;
 

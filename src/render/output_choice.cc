@@ -1,5 +1,6 @@
 #include "render/output_choice.h"
 
+#include "platform/path_text.h"
 #include "platform/paths.h"
 #include "render/output_names.h"
 #include "settings/output_format.h"
@@ -11,8 +12,9 @@ namespace {
 std::string FolderProblem(const std::string& folder) {
   const std::string shown = folder.empty() ? "." : folder;
   // "file.wav/" names no folder, but the file it names is the reason.
-  const size_t end = folder.find_last_not_of('/');
-  switch (KindOfPath(end == std::string::npos ? folder : folder.substr(0, end + 1))) {
+  std::string bare = folder;
+  while (bare.size() > 1 && IsSeparator(bare.back())) bare.pop_back();
+  switch (KindOfPath(bare)) {
     case PathKind::kNothing: return "The output folder " + shown + " does not exist";
     case PathKind::kFolder: break;
     default: return "The output folder " + shown + " is not a folder";
@@ -27,13 +29,13 @@ std::string FolderProblem(const std::string& folder) {
 OutputChoice ChooseOutput(const std::string& path, bool midi_only, bool format_given, int format) {
   OutputChoice choice;
   const PathKind kind = KindOfPath(path);
-  if (kind == PathKind::kFolder || path.ends_with('/')) {
+  if (kind == PathKind::kFolder || EndsInSeparator(path)) {
     choice.problem = FolderProblem(path);
-    if (choice.problem.empty()) choice.folder = path.ends_with('/') ? path : path + "/";
+    if (choice.problem.empty()) choice.folder = WithSeparator(path);
     return choice;
   }
-  const size_t slash = path.rfind('/');
-  choice.problem = FolderProblem(slash == std::string::npos ? std::string() : path.substr(0, slash + 1));
+  const size_t name_at = FileNameStart(path);
+  choice.problem = FolderProblem(path.substr(0, name_at));
   if (!choice.problem.empty()) return choice;
   if (kind == PathKind::kOther) {
     choice.problem = "The output " + path + " is not a file";
@@ -47,8 +49,7 @@ OutputChoice ChooseOutput(const std::string& path, bool midi_only, bool format_g
     return choice;
   }
   const size_t dot = path.rfind('.');
-  const std::string extension =
-      dot == std::string::npos || (slash != std::string::npos && dot < slash) ? std::string() : path.substr(dot);
+  const std::string extension = dot == std::string::npos || dot < name_at ? std::string() : path.substr(dot);
   const OutputFormat* named = OutputFormatOfExtension(extension);
   if (named == nullptr) {
     std::string known;

@@ -11,7 +11,7 @@
 namespace tamboro {
 
 struct OutputChoice {
-  std::string folder;   // PATH is a folder: it, ending in '/'
+  std::string folder;   // PATH is a folder: it, ending in a separator
   std::string file;     // PATH is the output's whole name
   int format = 0;       // with `file` (not --midi-only): the format it names
   std::string problem;  // why PATH is refused, naming it; empty when it is not

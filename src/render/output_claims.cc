@@ -1,7 +1,6 @@
 #include "render/output_claims.h"
 
-#include <filesystem>
-
+#include "platform/path_text.h"
 #include "platform/paths.h"
 #include "render/output_names.h"
 
@@ -9,9 +8,7 @@ namespace tamboro {
 namespace {
 
 // "a//b" and "./a/b" are "a/b": one file, one key.
-std::string Key(const std::string& name) {
-  return std::filesystem::path(name).lexically_normal().string();
-}
+std::string Key(const std::string& name) { return NormalPath(name); }
 
 }  // namespace
 

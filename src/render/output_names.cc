@@ -7,6 +7,7 @@
 
 #include "pattern/sample_title.h"
 #include "platform/clock.h"
+#include "platform/path_text.h"
 #include "render/working_files.h"
 
 namespace tamboro {
@@ -20,15 +21,9 @@ constexpr std::string_view kLogExtension = ".txt";
 // Where the name's extension starts within it, or its size when it has
 // none: the last dot of the file name, unless it starts the file name.
 size_t ExtensionAt(std::string_view name) {
-  const size_t slash = name.rfind('/');
-  const size_t file = slash == std::string_view::npos ? 0 : slash + 1;
+  const size_t file = FileNameStart(name);
   const size_t dot = name.rfind('.');
   return dot == std::string_view::npos || dot <= file ? name.size() : dot;
-}
-
-std::string FileNameOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ namespace tamboro {
 // Where a run's outputs go.
 struct OutputPlace {
   std::string base;    // the pattern's path without ".ktb"
-  std::string folder;  // -o FOLDER, ending in '/'; else ""
+  std::string folder;  // -o FOLDER, ending in a separator; else ""
   std::string file;    // -o FILE, the output's whole name; else ""
 };
 

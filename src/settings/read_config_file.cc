@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
-#include <filesystem>
 #include <sstream>
 #include <utility>
 
 #include "platform/input_file.h"
+#include "platform/path_text.h"
 #include "settings/output_format.h"
 
 namespace tamboro {
@@ -306,7 +306,7 @@ ConfigResult ReadConfigFile(const std::string& path) {
     return Refused(ConfigProblemKind::kCannotRead, path,
                    "larger than " + std::to_string(kMaxConfigBytes) + " bytes, far more than its settings need");
   }
-  const std::string name = std::filesystem::path(path).filename().string();
+  const std::string name = FileNameOf(path);
   ConfigResult result = ConfigReader(file, name).Read();
   // Nothing of a file that could not be read to its end counts.
   if (!file.error().empty()) return Refused(ConfigProblemKind::kCannotRead, path, file.error());
