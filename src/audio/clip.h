@@ -22,7 +22,9 @@ struct Piece {
   SourceRef sound;         // null: silence
   int64_t offset = 0;      // first frame of the stretch in the sound, in forward order
   int64_t length : 63 = 0;  // frames; a piece is kept per hit, so it keeps no padding
-  bool reversed : 1 = false;  // played from the stretch's end to its start
+  // Played from the stretch's end to its start. 64 bits wide like `length`,
+  // so the Windows layout of bit-fields (one unit per type size) packs them too.
+  uint64_t reversed : 1 = false;
   float gain[2] = {1, 1};  // by output channel (0: mono or left, 1: right)
 
   bool sounds() const { return sound != nullptr; }
