@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/input_file.h"
 #include "platform/paths.h"
 
 namespace tamboro {
@@ -22,7 +23,12 @@ std::optional<FileReader> FileReader::Open(const std::string& path, std::string*
   struct stat st;
   const bool stated = ::fstat(fd, &st) == 0;
   if (!stated || !S_ISREG(st.st_mode)) {
-    *error = stated ? NotRegularFileKind(st.st_mode) : std::strerror(errno);
+    *error = std::strerror(errno);
+    if (stated) {
+      // What it is, in the words every reader uses.
+      const std::string what = WhyNoRegularFile(path);
+      *error = what.empty() ? kNotARegularFile : what;
+    }
     ::close(fd);
     return std::nullopt;
   }
