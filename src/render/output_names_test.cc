@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/path_text.h"
 #include "render/output_choice.h"
 #include "render/output_claims.h"
 
@@ -61,6 +62,35 @@ TEST_F(OutputNamesTest, EveryNameARunGives) {
       {"pattern title", PatternTitle("/p/my.song.KtB"), "my.song"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.made, c.expected) << c.what;
+}
+
+// A name splits where the system's paths do: on Windows at '\' and a
+// drive's ':' too, so a pattern dropped from Explorer ("Z:\songs\My
+// Song.ktb") gives names in its own folder; elsewhere '\' is a letter.
+TEST_F(OutputNamesTest, NamesSplitWhereTheSystemsPathsDo) {
+  const bool windows = NativePathSyntax() == PathSyntax::kWindows;
+  const std::string suffix = "_12-12-26_09.49PM";
+  const std::vector<std::string> logs = BatchLogNames({"Z:\\a\\song.ktb", "C:song.ktb"});
+  const struct {
+    const char* what;
+    std::string made;
+    std::string posix;
+    std::string windows;
+  } cases[] = {
+      {"beside the pattern", MixName({"Z:\\songs\\My Song"}, kNow, ".wav"), "Z:\\songs\\My Song" + suffix + ".wav",
+       "Z:\\songs\\My Song" + suffix + ".wav"},
+      {"-o folder", MixName({"Z:\\songs\\My Song", "D:\\out\\"}, kNow, ".wav"),
+       "D:\\out\\Z:\\songs\\My Song" + suffix + ".wav", "D:\\out\\My Song" + suffix + ".wav"},
+      {"-o folder, drive-relative pattern", MixName({"C:song", "out/"}, kNow, ".mp3"),
+       "out/C:song" + suffix + ".mp3", "out/song" + suffix + ".mp3"},
+      {"picture", PictureOf({"C:\\p\\song", "D:\\"}), "D:\\C:\\p\\song.svg", "D:\\song.svg"},
+      {"MIDI beside, dot in a folder", MidiBeside("Z:\\a.b\\song"), "Z:\\a.mid", "Z:\\a.b\\song.mid"},
+      {"second, dot in a folder", Numbered("Z:\\a.b\\pic", 2), "Z:\\a-2.b\\pic", "Z:\\a.b\\pic-2"},
+      {"pattern title", PatternTitle("Z:\\songs\\My Song.ktb"), "Z:\\songs\\My Song", "My Song"},
+      {"batch logs", logs[0] + " " + logs[1], "ktblog-Z:\\a\\song.txt ktblog-C:song.txt",
+       "ktblog-song-1.txt ktblog-song-2.txt"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.made, windows ? c.windows : c.posix) << c.what;
 }
 
 TEST_F(OutputNamesTest, KeptMixesAndPatternsAreRecognised) {
