@@ -9,11 +9,13 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "audio/audio_decoding.h"
 #include "audio/audio_encoding.h"
+#include "audio/audio_probe.h"
 #include "audio/sample_block.h"
 #include "audio/sound_builder.h"
 #include "support/sound_files.h"
@@ -223,6 +225,45 @@ class CountingSource : public FrameSource {
 // A sound is read no further than the longest a song can play (one frame
 // past it, to know), and refused by name; a long quiet one is kept as the
 // few blocks that sound and silence.
+// A sound of any name is read and described; what is no sound says why.
+TEST(AudioFileTest, SoundsOfAnyNameAreReadAndProbed) {
+  TempDir dir;
+  const std::string good = dir.path() + "Caf\xc3\xa9 \xce\xa9 kick.wav";
+  const Pcm16 sound = testing::TestSignal(22050, 2, 3000, 3, 0.5);
+  std::ofstream(std::filesystem::path(std::u8string(good.begin(), good.end())), std::ios::binary)
+      << testing::WavBytes(sound);
+  Clip clip;
+  std::string error;
+  ASSERT_TRUE(ReadAudioFile(good, &clip, &error)) << error;
+  EXPECT_EQ(clip.frames(), 3000);
+  EXPECT_EQ(clip.channels(), 2);
+  AudioFileInfo info;
+  ASSERT_TRUE(ProbeAudioFile(good, &info, &error)) << error;
+  EXPECT_EQ(info.format, "WAV (Microsoft)");
+  EXPECT_EQ(info.rate, 22050);
+  EXPECT_EQ(info.channels, 2);
+  EXPECT_EQ(info.frames, 3000);
+
+  std::ofstream(dir.path() + "empty.wav");
+  std::ofstream(dir.path() + "junk.wav") << "this is not a sound file at all, just text";
+  std::filesystem::create_directory(dir.path() + "folder.wav");
+  const struct {
+    std::string path;
+    std::string probed;  // the reason, or how it starts
+  } cases[] = {
+      {dir.path() + "missing.wav", "no such file"},
+      {dir.path() + "folder.wav", "it is a folder, not a sound file"},
+      {dir.path() + "empty.wav", "the file is empty"},
+      {dir.path() + "junk.wav", "not a sound file libsndfile reads: "},
+  };
+  for (const auto& c : cases) {
+    EXPECT_FALSE(ProbeAudioFile(c.path, &info, &error)) << c.path;
+    EXPECT_EQ(error.rfind(c.probed, 0), 0u) << error;
+  }
+  EXPECT_FALSE(ReadAudioFile(dir.path() + "empty.wav", &clip, &error));
+  EXPECT_EQ(error, "cannot read \"" + dir.path() + "empty.wav\": the file is empty");
+}
+
 TEST(AudioFileTest, LongSoundsAreReadOnlyAsFarAsASongCanPlay) {
   Clip clip;
   std::string error;

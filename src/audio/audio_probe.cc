@@ -11,7 +11,8 @@
 namespace tamboro {
 
 bool ProbeAudioFile(const std::string& path, AudioFileInfo* info, std::string* error) {
-  switch (KindOfPath(path)) {
+  // An empty path names nothing here (KindOfPath takes it for the working folder).
+  switch (path.empty() ? PathKind::kNothing : KindOfPath(path)) {
     case PathKind::kNothing: *error = "no such file"; return false;
     case PathKind::kFolder: *error = "it is a folder, not a sound file"; return false;
     // A pipe or a device would block or never end.

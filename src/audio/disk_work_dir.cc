@@ -11,9 +11,10 @@
 namespace tamboro {
 namespace {
 
-bool IsRegularFile(const std::string& path) { return KindOfPath(path) == PathKind::kFile; }
+// An empty path names nothing here (KindOfPath takes it for the working folder).
+bool IsRegularFile(const std::string& path) { return !path.empty() && KindOfPath(path) == PathKind::kFile; }
 
-bool IsFolder(const std::string& path) { return KindOfPath(path) == PathKind::kFolder; }
+bool IsFolder(const std::string& path) { return !path.empty() && KindOfPath(path) == PathKind::kFolder; }
 
 // Why a path that is no regular file cannot be read: missing, or what it is
 // instead (a pipe, a device), never "no such file" for what is there.
