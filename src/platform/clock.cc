@@ -7,8 +7,7 @@ namespace tamboro {
 std::time_t SystemClock::Now() { return std::time(nullptr); }
 
 std::string FormatLocalTime(std::time_t t, const char* pattern) {
-  std::tm local{};
-  localtime_r(&t, &local);
+  const std::tm local = LocalTime(t);
   // English names whatever the user's locale: "%a" and "%b" follow LC_TIME,
   // and the program never calls setlocale, so the C locale is in force.
   std::string out(64, '\0');

@@ -17,6 +17,10 @@ class SystemClock : public Clock {
   std::time_t Now() override;
 };
 
+// The calendar fields of t in the local time zone. The system cannot tell
+// only for times far from any run's; the fields are then of no meaning.
+std::tm LocalTime(std::time_t t);
+
 // Local time formatted by strftime in the C locale ("%a %b %d" etc.).
 std::string FormatLocalTime(std::time_t t, const char* pattern);
 

@@ -12,7 +12,8 @@ enum class Placed { kDone, kNameTaken, kFailed };
 class Disk {
  public:
   virtual ~Disk() = default;
-  // Puts the open file's data on disk. False with the reason.
+  // Puts the open file's data on disk (fd as OutputFile::fd gives it).
+  // False with the reason.
   virtual bool SyncData(int fd, std::string* error) = 0;
   // Renames `from` to `to`; with replace false an existing `to` is left as
   // it is and kNameTaken returned. On kFailed, *error says why.
@@ -22,8 +23,9 @@ class Disk {
   virtual bool SyncFolder(const std::string& folder, std::string* error) = 0;
 };
 
-// The local file system through POSIX calls.
-class PosixDisk final : public Disk {
+// The local file system through the system's own calls (disk_posix.cc,
+// disk_windows.cc).
+class SystemDisk final : public Disk {
  public:
   bool SyncData(int fd, std::string* error) override;
   Placed RenameIntoPlace(const std::string& from, const std::string& to, bool replace,

@@ -23,7 +23,10 @@ class DynamicLibrary {
 
  private:
   explicit DynamicLibrary(void* handle) : handle_(handle) {}
-  void* handle_ = nullptr;
+  // Each build's own call (dynamic_library_posix.cc, _windows.cc).
+  static void Close(void* handle);
+
+  void* handle_ = nullptr;  // the loader's handle for the library
 };
 
 }  // namespace tamboro

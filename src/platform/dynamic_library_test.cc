@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/this_system.h"
+
 namespace tamboro {
 namespace {
 
+// A library every process of the system can load, that exports cos.
+const char* MathLibrary() { return ThisSystem() == System::kWindows ? "msvcrt.dll" : "libm.so.6"; }
+
 TEST(DynamicLibraryTest, FindsExportedSymbolsAndNotOthers) {
   std::string error;
-  std::optional<DynamicLibrary> libm = DynamicLibrary::Open("libm.so.6", &error);
+  std::optional<DynamicLibrary> libm = DynamicLibrary::Open(MathLibrary(), &error);
   ASSERT_TRUE(libm.has_value()) << error;
   using Cos = double (*)(double);
   auto cos = reinterpret_cast<Cos>(libm->Symbol("cos"));
@@ -21,9 +26,11 @@ TEST(DynamicLibraryTest, FindsExportedSymbolsAndNotOthers) {
 }
 
 TEST(DynamicLibraryTest, MissingLibraryGivesTheLoadersReason) {
-  std::string error;
-  EXPECT_FALSE(DynamicLibrary::Open("libtamboro_absent.so.9", &error).has_value());
-  EXPECT_NE(error.find("libtamboro_absent.so.9"), std::string::npos) << error;
+  for (const char* name : {"libtamboro_absent.so.9", "tamboro_\u00e4bsent.dll"}) {
+    std::string error;
+    EXPECT_FALSE(DynamicLibrary::Open(name, &error).has_value()) << name;
+    EXPECT_NE(error.find(name), std::string::npos) << error;
+  }
 }
 
 }  // namespace

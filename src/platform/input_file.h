@@ -38,15 +38,28 @@ class InputFile : public std::streambuf {
   // then ends); "" while all is well.
   const std::string& error() const { return error_; }
 
+  // True when Open failed for want of a file at the path (or of a folder
+  // on its way).
+  bool missing() const { return missing_; }
+
  protected:
   int_type underflow() override;
 
  private:
   static constexpr size_t kBufferSize = 1 << 16;
 
-  int fd_ = -1;
+  // Each build's own calls (input_file_posix.cc, input_file_windows.cc):
+  // the file opened only when it is a regular one (fd_ and size_ set, or
+  // error_ and missing_); a read of at most n bytes, 0 at the end and -1
+  // with the reason; the close.
+  bool OpenRegular(const std::string& path);
+  static int64_t ReadSome(int fd, char* data, size_t n, std::string* error);
+  static void Close(int fd);
+
+  int fd_ = -1;  // a descriptor; on Windows the C runtime's, over the file's handle
   uint64_t size_ = 0;
   std::string error_;
+  bool missing_ = false;
   std::unique_ptr<char[]> buffer_;
 };
 

@@ -1,18 +1,16 @@
 #include "platform/interrupt.h"
 
-#include <signal.h>
-
-#include <unistd.h>
-
 #include <atomic>
-#include <csignal>
-#include <cstdlib>
 #include <cstring>
+
+#include "platform/interrupt_notes.h"
 
 namespace tamboro {
 namespace {
 
-volatile std::sig_atomic_t caught_signal = 0;
+// Lock-free, so a signal handler (or Windows' handler thread) may set it.
+std::atomic<int> caught_signal{0};
+static_assert(std::atomic<int>::is_always_lock_free, "the handler sets the note");
 
 // The temporary files being written: a fixed table, so the handler needs no
 // allocation and no lock. A slot is free, being filled, or holds a path.
@@ -23,26 +21,24 @@ struct Slot {
   std::atomic<int> state{kFree};
   char path[kLongestNotedPath];
 };
-static_assert(std::atomic<int>::is_always_lock_free, "the handler reads the slots");
 Slot temporary_files[kTemporaryFileSlots];
 
-void Note(int signal) {
-  if (caught_signal == 0) {
-    caught_signal = signal;
-    return;
-  }
-  // The second: no more waiting for the unwinding. unlink, signal and
-  // raise are safe in a handler.
-  for (Slot& slot : temporary_files) {
-    if (slot.state.load() == kHeld) ::unlink(slot.path);
-  }
-  std::signal(signal, SIG_DFL);
-  std::raise(signal);
+}  // namespace
+
+namespace interrupt_notes {
+
+bool NoteCaught(int signal) {
+  int none = 0;
+  return caught_signal.compare_exchange_strong(none, signal);
 }
 
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+void RemoveNotedFiles(void (*remove)(const char* path)) {
+  for (Slot& slot : temporary_files) {
+    if (slot.state.load() == kHeld) remove(slot.path);
+  }
+}
 
-}  // namespace
+}  // namespace interrupt_notes
 
 TemporaryFileNote::TemporaryFileNote(const char* path) {
   const size_t length = std::strlen(path);
@@ -73,35 +69,10 @@ TemporaryFileNote::~TemporaryFileNote() {
   if (slot_ >= 0) temporary_files[slot_].state.store(kFree);
 }
 
-void CatchInterrupts() {
-  struct sigaction action {};
-  action.sa_handler = Note;
-  sigemptyset(&action.sa_mask);
-  // No SA_RESTART: a wait for input or a blocked write returns, so the
-  // signal is seen at once. A second signal ends the run in the handler.
-  action.sa_flags = 0;
-  for (int signal : kEndingSignals) sigaction(signal, &action, nullptr);
-  std::signal(SIGPIPE, SIG_IGN);
-  // A file-size limit (ulimit -f) then fails the write that passes it, with
-  // "File too large", which the writer reports and cleans up after, instead
-  // of killing the run with a temporary file left and the log cut.
-  std::signal(SIGXFSZ, SIG_IGN);
-}
-
-int PendingInterrupt() { return caught_signal; }
+int PendingInterrupt() { return caught_signal.load(); }
 
 void ThrowIfInterrupted() {
-  if (caught_signal != 0) throw Interrupted{caught_signal};
-}
-
-void EndBySignal(int signal) {
-  std::signal(signal, SIG_DFL);
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, signal);
-  sigprocmask(SIG_UNBLOCK, &set, nullptr);
-  std::raise(signal);
-  std::_Exit(128 + signal);  // only if the signal's default is to go on
+  if (const int signal = caught_signal.load(); signal != 0) throw Interrupted{signal};
 }
 
 }  // namespace tamboro

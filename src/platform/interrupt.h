@@ -1,11 +1,14 @@
 #pragma once
-// The signals that end a run early (SIGINT, SIGTERM, SIGHUP) are caught so
-// the run can clean up first: the handler only notes the signal, and the
-// work stops at its next check by throwing Interrupted, so every file being
-// written is dropped by its own destructor on the way out. A second signal
-// ends the program at once; the handler itself then removes the temporary
-// files being written, which it knows from their notes. The notes are the
-// program's only static state: a signal handler can reach nothing else.
+// The signals that end a run early (SIGINT, SIGTERM, SIGHUP; on Windows
+// the console's Ctrl-C, Ctrl-Break and closing) are caught so the run can
+// clean up first: the handler only notes the signal, and the work stops at
+// its next check by throwing Interrupted, so every file being written is
+// dropped by its own destructor on the way out. A second signal ends the
+// program at once; the handler itself then removes the temporary files
+// being written, which it knows from their notes. (A closing console gives
+// the program only seconds: its handler removes them at the first.) The
+// notes are the program's only static state: a signal handler can reach
+// nothing else.
 
 namespace tamboro {
 
@@ -17,7 +20,7 @@ struct Interrupted {
 
 // Installs the handlers, and ignores SIGPIPE (status text that cannot be
 // written must never stop the conversion) and SIGXFSZ (a file-size limit is
-// a failed write like a full disk).
+// a failed write like a full disk), which Windows does not have.
 void CatchInterrupts();
 
 // The signal caught and not yet acted on, or 0.
@@ -47,7 +50,8 @@ class TemporaryFileNote {
 };
 
 // Ends the process by `signal` with its default action, so the caller (a
-// shell, say) sees the usual status. Does not return.
+// shell, say) sees the usual status; on Windows, with the status of a
+// program Ctrl-C ended (STATUS_CONTROL_C_EXIT). Does not return.
 [[noreturn]] void EndBySignal(int signal);
 
 }  // namespace tamboro

@@ -12,6 +12,7 @@
 //   log->stream() << "TAMBORO v.97a\n";
 //   if (!log->complete()) ... log->failure() ...
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -43,6 +44,16 @@ class LogFile {
  private:
   struct Impl;
   explicit LogFile(std::unique_ptr<Impl> impl);
+  // Each build's own calls (log_file_posix.cc, log_file_windows.cc):
+  // whether another run holds the log at the name; a new file made beside
+  // the name, locked and moved into its place (its descriptor, or -1 with
+  // the reason); a write of at most n bytes (how many, or -1 with the
+  // reason); the close.
+  static bool InUseByAnotherRun(const std::string& path);
+  static int MakeInPlace(const std::string& path, std::string* error);
+  static int64_t WriteSome(int fd, const char* data, size_t n, std::string* error);
+  static void Close(int fd);
+
   std::unique_ptr<Impl> impl_;
 };
 

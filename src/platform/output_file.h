@@ -47,7 +47,8 @@ class OutputFile {
   OutputFile& operator=(const OutputFile&) = delete;
   ~OutputFile();
 
-  // Open for writing until Commit; -1 after.
+  // Open for writing until Commit; -1 after. On Windows a descriptor of
+  // the C runtime, over the file's handle.
   int fd() const { return fd_; }
   // The final name; after Commit, the name the file took.
   const std::string& path() const { return path_; }
@@ -66,10 +67,16 @@ class OutputFile {
   bool Commit(std::string* error);
 
  private:
+  OutputFile(std::string path, std::string temp, int fd, OnNameTaken on_taken, Disk* disk);
+  // Each build's own calls (output_file_posix.cc, output_file_windows.cc),
+  // with WriteAll, Seek, Size and Read: the temporary file made; the file
+  // closed and its temporary file removed; the descriptor closed, false
+  // with the reason; the folder part of a path, with its separator.
   static std::optional<OutputFile> Make(const std::string& path, std::string* error,
                                         OnNameTaken on_taken, Disk* disk);
-  OutputFile(std::string path, std::string temp, int fd, OnNameTaken on_taken, Disk* disk);
   void Discard();
+  static bool CloseFile(int fd, std::string* error);
+  static std::string FolderOf(const std::string& path);
 
   std::string path_;
   std::string temp_;

@@ -1,16 +1,16 @@
 #include "platform/output_file.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/disk.h"
+#include "platform/test_folder.h"
+#include "platform/this_system.h"
 
 namespace tamboro {
 namespace {
@@ -19,31 +19,22 @@ namespace fs = std::filesystem;
 
 class OutputFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string root = (fs::temp_directory_path() / "output-file-XXXXXX").string();
-    ASSERT_TRUE(mkdtemp(root.data()));
-    dir_ = root + "/";
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  std::string Read(const std::string& name) const {
-    std::ifstream in(dir_ + name, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  }
+  std::string Read(const std::string& name) const { return folder_.Read(name); }
   // Every entry of the folder but those named.
   int Others(std::initializer_list<std::string> known) const {
     int n = 0;
-    for (const auto& e : fs::directory_iterator(dir_)) {
-      n += std::find(known.begin(), known.end(), e.path().filename().string()) == known.end();
+    for (const auto& e : fs::directory_iterator(TestFolder::Native(dir_))) {
+      n += std::find(known.begin(), known.end(), TestFolder::Utf8(e.path().filename())) == known.end();
     }
     return n;
   }
 
-  std::string dir_;
+  TestFolder folder_;
+  const std::string dir_ = folder_.path();
 };
 
 TEST_F(OutputFileTest, TheNameTakesTheFileOnlyWhenItIsWhole) {
-  std::ofstream(dir_ + "song.wav") << "earlier";
+  folder_.Write("song.wav", "earlier");
   std::string error;
   {
     std::optional<OutputFile> out = OutputFile::Create(dir_ + "song.wav", &error);
@@ -54,15 +45,17 @@ TEST_F(OutputFileTest, TheNameTakesTheFileOnlyWhenItIsWhole) {
   }
   EXPECT_EQ(Read("song.wav"), "new");
   EXPECT_EQ(Others({"song.wav"}), 0);
-  struct stat st;
-  ASSERT_EQ(::stat((dir_ + "song.wav").c_str(), &st), 0);
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
+  if (ThisSystem() == System::kPosix) {  // Windows has no umask
+    struct stat st;
+    ASSERT_EQ(::stat((dir_ + "song.wav").c_str(), &st), 0);
+    const auto mask = ::umask(0);
+    ::umask(mask);
+    EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
+  }
 }
 
 TEST_F(OutputFileTest, DroppedBeforeTheCommitLeavesNothing) {
-  std::ofstream(dir_ + "song.wav") << "earlier";
+  folder_.Write("song.wav", "earlier");
   std::string error;
   {
     std::optional<OutputFile> out = OutputFile::Create(dir_ + "song.wav", &error);
@@ -75,31 +68,40 @@ TEST_F(OutputFileTest, DroppedBeforeTheCommitLeavesNothing) {
 }
 
 TEST_F(OutputFileTest, ALinkAtTheNameIsReplacedAndItsTargetKept) {
-  std::ofstream(dir_ + "target") << "precious";
-  fs::create_symlink(dir_ + "target", dir_ + "song.mp3");
+  folder_.Write("target", "precious");
+  std::error_code no_link;
+  fs::create_symlink(TestFolder::Native(dir_ + "target"), TestFolder::Native(dir_ + "song.mp3"), no_link);
+  if (no_link && ThisSystem() == System::kWindows) GTEST_SKIP() << "links need a privilege: " << no_link.message();
+  ASSERT_FALSE(no_link) << no_link.message();
   std::string error;
   std::optional<OutputFile> out = OutputFile::Create(dir_ + "song.mp3", &error);
   ASSERT_TRUE(out) << error;
   ASSERT_TRUE(out->WriteAll("mp3", 3, &error) && out->Commit(&error)) << error;
-  EXPECT_FALSE(fs::is_symlink(dir_ + "song.mp3"));
+  EXPECT_FALSE(fs::is_symlink(TestFolder::Native(dir_ + "song.mp3")));
   EXPECT_EQ(Read("song.mp3"), "mp3");
   EXPECT_EQ(Read("target"), "precious");
 }
 
 TEST_F(OutputFileTest, NamesThatCannotBeMadeAreRefusedAtOnce) {
-  fs::create_directory(dir_ + "taken");
+  fs::create_directory(TestFolder::Native(dir_ + "taken"));
+  // The system's own words for each (Windows' differ between its versions
+  // and Wine).
+  const bool windows = ThisSystem() == System::kWindows;
   const struct {
     std::string name;
-    const char* reason;
+    std::vector<std::string> reasons;  // one of them
   } cases[] = {
-      {std::string(300, 'x') + ".wav", "File name too long"},
-      {"taken", "Is a directory"},
-      {"missing/song.wav", "No such file or directory"},
+      {std::string(300, 'x') + ".wav", {windows ? "too long" : "File name too long"}},
+      {"taken", {windows ? "a folder, not a regular file" : "Is a directory"}},
+      {"missing/song.wav", windows ? std::vector<std::string>{"cannot find the path", "Path not found"}
+                                   : std::vector<std::string>{"No such file or directory"}},
   };
   for (const auto& c : cases) {
     std::string error;
     EXPECT_FALSE(OutputFile::Create(dir_ + c.name, &error)) << c.name;
-    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    EXPECT_TRUE(std::any_of(c.reasons.begin(), c.reasons.end(),
+                            [&](const std::string& reason) { return error.find(reason) != std::string::npos; }))
+        << error;
     EXPECT_NE(error.find(dir_ + c.name), std::string::npos) << error;
   }
   EXPECT_EQ(Others({"taken"}), 0);
@@ -130,7 +132,7 @@ class RecordingDisk : public Disk {
   bool taken_once = false;
 
  private:
-  PosixDisk real_;
+  SystemDisk real_;
 };
 
 // The data is on disk before the name points at it, and the name before
@@ -150,7 +152,7 @@ TEST_F(OutputFileTest, DataSyncedBeforeTheRenameAndTheFolderAfter) {
 // Kept: an existing file is never replaced, not even by one that appears
 // between the choice of the name and the rename; the next name is taken.
 TEST_F(OutputFileTest, AKeptNameStaysAndTheFileTakesTheNext) {
-  std::ofstream(dir_ + "song.wav") << "earlier";
+  folder_.Write("song.wav", "earlier");
   std::vector<std::string> asked;
   const OnNameTaken next{[&](const std::string& taken) {
     asked.push_back(fs::path(taken).filename().string());
@@ -178,6 +180,64 @@ TEST_F(OutputFileTest, AKeptNameStaysAndTheFileTakesTheNext) {
   EXPECT_EQ(Read("song-2.wav"), "new");
   EXPECT_EQ(Read("song-3.wav"), "third");
   EXPECT_EQ(Others({"song.wav", "song-2.wav", "song-3.wav"}), 0);
+}
+
+// Names beyond ASCII, with blanks, in a folder named so too: the program's
+// UTF-8 reaches the system whole. Read back by the standard library.
+TEST_F(OutputFileTest, AUnicodeNameIsWrittenOverAnEarlierFileAndReadBack) {
+  const std::string folder = "Caf\u00e9 del M\u00e4r \u2013 \u0423\u0434\u0430\u0440/";
+  const std::string name = folder + "B\u00e4ss dr\u00fcm \u266a.wav";
+  folder_.Write(name, "earlier");
+  std::string error;
+  std::optional<OutputFile> out = OutputFile::Create(dir_ + name, &error);
+  ASSERT_TRUE(out) << error;
+  ASSERT_TRUE(out->WriteAll("new sound", 9, &error) && out->Commit(&error)) << error;
+  EXPECT_EQ(Read(name), "new sound");
+  int entries = 0;
+  for (const auto& e : fs::directory_iterator(TestFolder::Native(dir_ + folder))) {
+    EXPECT_EQ(TestFolder::Utf8(e.path().filename()), "B\u00e4ss dr\u00fcm \u266a.wav");
+    ++entries;
+  }
+  EXPECT_EQ(entries, 1);  // the temporary file is gone
+}
+
+// The real disk's rename: kept names are never replaced, whatever the
+// system's word for a name that is there.
+TEST_F(OutputFileTest, TheDiskKeepsAnExistingNameWhenAskedTo) {
+  folder_.Write("new", "new");
+  folder_.Write("\u00e9arlier", "earlier");
+  SystemDisk disk;
+  std::string error;
+  EXPECT_EQ(disk.RenameIntoPlace(dir_ + "new", dir_ + "\u00e9arlier", /*replace=*/false, &error), Placed::kNameTaken);
+  EXPECT_EQ(Read("\u00e9arlier"), "earlier");
+  EXPECT_EQ(disk.RenameIntoPlace(dir_ + "new", dir_ + "fr\u00e9e", /*replace=*/false, &error), Placed::kDone) << error;
+  EXPECT_EQ(Read("fr\u00e9e"), "new");
+  EXPECT_EQ(disk.RenameIntoPlace(dir_ + "fr\u00e9e", dir_ + "\u00e9arlier", /*replace=*/true, &error), Placed::kDone)
+      << error;
+  EXPECT_EQ(Read("\u00e9arlier"), "new");
+  EXPECT_EQ(Others({"\u00e9arlier"}), 0);
+  EXPECT_EQ(disk.RenameIntoPlace(dir_ + "gone", dir_ + "there", /*replace=*/true, &error), Placed::kFailed);
+  EXPECT_FALSE(error.empty());
+}
+
+// The file is readable and seekable while written (a header's totals are
+// written last).
+TEST_F(OutputFileTest, GoesBackOverWhatItWrote) {
+  std::string error;
+  std::optional<OutputFile> out = OutputFile::Create(dir_ + "song.wav", &error);
+  ASSERT_TRUE(out) << error;
+  ASSERT_TRUE(out->WriteAll("RIFF....data", 12, &error)) << error;
+  EXPECT_EQ(out->Size(), 12);
+  EXPECT_EQ(out->Seek(4, SEEK_SET), 4);
+  ASSERT_TRUE(out->WriteAll("1234", 4, &error)) << error;
+  EXPECT_EQ(out->Seek(0, SEEK_CUR), 8);
+  EXPECT_EQ(out->Seek(-4, SEEK_END), 8);
+  char tail[8] = {};
+  EXPECT_EQ(out->Read(tail, sizeof tail), 4);
+  EXPECT_EQ(std::string(tail), "data");
+  EXPECT_EQ(out->Read(tail, sizeof tail), 0);
+  ASSERT_TRUE(out->Commit(&error)) << error;
+  EXPECT_EQ(Read("song.wav"), "RIFF1234data");
 }
 
 }  // namespace

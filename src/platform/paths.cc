@@ -1,74 +1,16 @@
 #include "platform/paths.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-#include <memory>
-
 namespace tamboro {
 
-PathKind KindOfPath(const std::string& path) {
-  struct stat st;
-  if (::stat(path.empty() ? "." : path.c_str(), &st) != 0) return PathKind::kNothing;
-  if (S_ISDIR(st.st_mode)) return PathKind::kFolder;
-  return S_ISREG(st.st_mode) ? PathKind::kFile : PathKind::kOther;
-}
-
-std::string NotRegularFileKind(unsigned mode) {
-  if (S_ISDIR(mode)) return "a folder, not a regular file";
-  if (S_ISFIFO(mode)) return "a pipe (FIFO), not a regular file";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device, not a regular file";
-  if (S_ISSOCK(mode)) return "a socket, not a regular file";
+std::string NotRegularFileText(NotRegular kind) {
+  switch (kind) {
+    case NotRegular::kFolder: return "a folder, not a regular file";
+    case NotRegular::kPipe: return "a pipe (FIFO), not a regular file";
+    case NotRegular::kDevice: return "a device, not a regular file";
+    case NotRegular::kSocket: return "a socket, not a regular file";
+    case NotRegular::kOther: break;
+  }
   return "not a regular file";
-}
-
-std::string WhyNoRegularFile(const std::string& path) {
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0) return errno == ENOENT ? "no such file" : std::strerror(errno);
-  return S_ISREG(st.st_mode) ? "" : NotRegularFileKind(st.st_mode);
-}
-
-bool CanWriteInFolder(const std::string& folder, std::string* error) {
-  // Write to add a name, search to reach it.
-  if (::access(folder.empty() ? "." : folder.c_str(), W_OK | X_OK) == 0) return true;
-  *error = std::strerror(errno);
-  return false;
-}
-
-bool NameIsTaken(const std::string& path) {
-  struct stat st;
-  return ::lstat(path.c_str(), &st) == 0;
-}
-
-bool RemoveFile(const std::string& path, std::string* error) {
-  if (::unlink(path.c_str()) == 0 || errno == ENOENT) return true;
-  *error = std::strerror(errno);
-  return false;
-}
-
-bool NamesInFolder(const std::string& folder, std::vector<std::string>* names, std::string* error) {
-  names->clear();
-  std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.empty() ? "." : folder.c_str()), ::closedir);
-  if (!dir) {
-    if (errno == ENOENT) return true;
-    *error = std::strerror(errno);
-    return false;
-  }
-  while (true) {
-    errno = 0;
-    const dirent* entry = ::readdir(dir.get());
-    if (entry == nullptr) break;
-    const std::string name = entry->d_name;
-    if (name != "." && name != "..") names->push_back(name);
-  }
-  if (errno != 0) {
-    *error = std::strerror(errno);
-    return false;
-  }
-  return true;
 }
 
 }  // namespace tamboro

@@ -20,8 +20,12 @@ PathKind KindOfPath(const std::string& path);
 // regular file", "a device, not a regular file", or the system's reason;
 // "" when it names one.
 std::string WhyNoRegularFile(const std::string& path);
-// The words for a file of this type (st_mode) that is no regular file.
-std::string NotRegularFileKind(unsigned mode);
+// What a path names that is no regular file, and the words for it: "a
+// folder, not a regular file", "a pipe (FIFO), not a regular file", "a
+// device, not a regular file", "a socket, not a regular file", "not a
+// regular file".
+enum class NotRegular { kFolder, kPipe, kDevice, kSocket, kOther };
+std::string NotRegularFileText(NotRegular kind);
 
 // True when a file could be made in the folder ("" is the working folder);
 // false with the system's reason.

@@ -4,7 +4,8 @@
 
 namespace tamboro {
 
-// The folder of the running executable (its real path), ending in '/'.
+// The folder of the running executable, ending in a separator: its real
+// path on Linux ('/'), the path the system loaded it from on Windows ('\').
 // Empty when the system cannot tell.
 std::string ExecutableDir();
 

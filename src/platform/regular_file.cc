@@ -1,8 +1,6 @@
 #include "platform/regular_file.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 
 #include "platform/input_file.h"
 
@@ -23,7 +21,7 @@ std::string TooLarge(size_t max_bytes) { return "larger than " + std::to_string(
 RegularFile ReadRegularFile(const std::string& path, size_t max_bytes) {
   InputFile in;
   if (!in.Open(path)) {
-    return Refused(in.error() == std::strerror(ENOENT) ? RegularFile::Status::kMissing
+    return Refused(in.missing()                              ? RegularFile::Status::kMissing
                    : in.error().ends_with(kNotARegularFile) ? RegularFile::Status::kNotRegular
                                                             : RegularFile::Status::kFailed,
                    in.error());

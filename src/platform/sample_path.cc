@@ -1,14 +1,12 @@
 #include "platform/sample_path.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <vector>
 
+#include "platform/paths.h"
 #include "platform/text_converter.h"
 #include "platform/unicode_text.h"
 
@@ -21,10 +19,7 @@ std::string Slashed(std::string name) {
   return name;
 }
 
-bool Exists(const std::string& path) {
-  struct stat st;
-  return ::lstat(path.c_str(), &st) == 0;
-}
+bool Exists(const std::string& path) { return NameIsTaken(path); }
 
 // The entry of `dir` whose name equals `name` but for case; the first in
 // name order, so the choice does not depend on the directory's order.
@@ -33,13 +28,13 @@ bool FindIgnoringCase(UnicodeText& text, const std::string& dir, const std::stri
                       std::string* found) {
   std::u32string wanted, folded;
   if (!text.FoldCase(name, &wanted)) return false;
-  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
-  if (!d) return false;
+  std::vector<std::string> names;
+  std::string unread;  // a folder that cannot be read matches nothing
+  if (!NamesInFolder(dir, &names, &unread)) return false;
   std::vector<std::string> matches;
-  while (const dirent* e = ::readdir(d)) {
-    if (text.FoldCase(e->d_name, &folded) && folded == wanted) matches.emplace_back(e->d_name);
+  for (std::string& entry : names) {
+    if (text.FoldCase(entry, &folded) && folded == wanted) matches.push_back(std::move(entry));
   }
-  ::closedir(d);
   if (matches.empty()) return false;
   *found = *std::min_element(matches.begin(), matches.end());
   return true;

@@ -1,33 +1,39 @@
 #include "platform/sample_path.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
+
+#include "platform/test_folder.h"
+#include "platform/this_system.h"
 
 namespace tamboro {
 namespace {
 
+bool AsciiCaseBlindEqual(const std::string& a, const std::string& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+  });
+}
+
 class SamplePathTest : public ::testing::Test {
  protected:
-  SamplePathTest() {
-    std::string root = (std::filesystem::temp_directory_path() / "lookup-XXXXXX").string();
-    if (!mkdtemp(root.data())) ADD_FAILURE() << "cannot make " << root;
-    root_ = root;
-  }
-  ~SamplePathTest() override { std::filesystem::remove_all(root_); }
-
   // Makes the file (and its folders) below `dir`.
   static void Touch(const std::string& dir, const std::string& name) {
-    std::filesystem::create_directories(std::filesystem::path(dir + name).parent_path());
-    std::ofstream(dir + name) << "x";
+    const std::filesystem::path file = TestFolder::Native(dir + name);
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file) << "x";
   }
 
-  std::string root_;
+  TestFolder folder_;
+  const std::string root_ = folder_.path().substr(0, folder_.path().size() - 1);
 };
 
 TEST_F(SamplePathTest, ReadsNamesWrittenForACaseInsensitiveSystemBelowTheFolderOnly) {
+  if (ThisSystem() == System::kWindows) GTEST_SKIP() << "'\\' separates there, and names ignore case";
   // The folder itself holds a '\' and other case: it is used as given.
   const std::string dir = root_ + "/Prog\\Dir/";
   std::filesystem::create_directories(root_ + "/prog/Dir/Samples");
@@ -84,10 +90,22 @@ TEST_F(SamplePathTest, ReadsTheWindowsCodePageAndUnicodeCase) {
       {"no such folder", "N\xf6thing\\h\xe9re.wav", "N\u00f6thing/h\u00e9re.wav"},
       {"a long name", "Samples\\" + long_name, "Samples/" + long_found},
   };
+  // Where names ignore case (Windows), the exact path is there already in
+  // the name's own case: it must name the same file, or, where there is
+  // none, the same name but for case.
+  const bool names_ignore_case = ThisSystem() == System::kWindows;
   for (const auto& c : cases) {
     std::string path, error;
     EXPECT_TRUE(SamplePath(dir, c.name, &path, &error)) << c.why << ": " << error;
-    EXPECT_EQ(path, dir + c.found) << c.why;
+    if (!names_ignore_case) {
+      EXPECT_EQ(path, dir + c.found) << c.why;
+    } else if (std::filesystem::exists(TestFolder::Native(dir + c.found))) {
+      std::error_code unequal;
+      EXPECT_TRUE(std::filesystem::equivalent(TestFolder::Native(path), TestFolder::Native(dir + c.found), unequal))
+          << c.why << ": " << path;
+    } else {
+      EXPECT_TRUE(AsciiCaseBlindEqual(path, dir + c.found)) << c.why << ": " << path;
+    }
   }
 }
 

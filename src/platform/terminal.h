@@ -2,7 +2,10 @@
 
 namespace tamboro {
 
-// True when the file descriptor is an interactive terminal.
+// True when the file descriptor is an interactive terminal that reads
+// escape sequences. On Windows: a console, whose escape sequences (virtual
+// terminal processing) this turns on, and whose output it makes UTF-8;
+// false for a console too old to read them.
 bool IsTerminal(int fd);
 
 struct TerminalSize {

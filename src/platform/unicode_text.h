@@ -1,22 +1,19 @@
 #pragma once
-// UTF-8 text as Unicode code points: checked, and put in one case by the C
-// library's own rules (its C.UTF-8 locale, held as an object; the process's
-// locale is never changed).
+// UTF-8 text as Unicode code points: checked, and put in one case by the
+// system's own rules (the C library's C.UTF-8 locale, held as an object so
+// the process's locale is never changed; on Windows the invariant locale).
 
-#include <locale.h>
-
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include "platform/text_converter.h"
 
 namespace tamboro {
 
 class UnicodeText {
  public:
   // Empty, with the reason, when the C library has no C.UTF-8 locale or
-  // cannot decode UTF-8.
+  // cannot decode UTF-8 (Windows' tables are always there).
   static std::optional<UnicodeText> Open(std::string* error);
   UnicodeText(UnicodeText&& other) noexcept;
   UnicodeText& operator=(UnicodeText&& other) noexcept;
@@ -31,10 +28,10 @@ class UnicodeText {
   bool FoldCase(std::string_view text, std::u32string* folded);
 
  private:
-  UnicodeText(locale_t locale, TextConverter decoder) : locale_(locale), decoder_(std::move(decoder)) {}
+  struct Impl;  // each build's own (unicode_text_posix.cc, _windows.cc)
+  explicit UnicodeText(std::unique_ptr<Impl> impl);
 
-  locale_t locale_;
-  TextConverter decoder_;  // UTF-8 into the C library's wide characters
+  std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace tamboro

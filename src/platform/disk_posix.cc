@@ -9,14 +9,14 @@
 
 namespace tamboro {
 
-bool PosixDisk::SyncData(int fd, std::string* error) {
+bool SystemDisk::SyncData(int fd, std::string* error) {
   // EINVAL: a file that cannot be synced (a pipe, some special files).
   if (::fsync(fd) == 0 || errno == EINVAL) return true;
   *error = std::strerror(errno);
   return false;
 }
 
-Placed PosixDisk::RenameIntoPlace(const std::string& from, const std::string& to, bool replace,
+Placed SystemDisk::RenameIntoPlace(const std::string& from, const std::string& to, bool replace,
                                   std::string* error) {
   if (replace) {
     if (::rename(from.c_str(), to.c_str()) == 0) return Placed::kDone;
@@ -45,7 +45,7 @@ Placed PosixDisk::RenameIntoPlace(const std::string& from, const std::string& to
   return Placed::kDone;
 }
 
-bool PosixDisk::SyncFolder(const std::string& folder, std::string* error) {
+bool SystemDisk::SyncFolder(const std::string& folder, std::string* error) {
   const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) {
     *error = std::strerror(errno);
