@@ -201,6 +201,23 @@ TEST_F(OutputFileTest, AUnicodeNameIsWrittenOverAnEarlierFileAndReadBack) {
   EXPECT_EQ(entries, 1);  // the temporary file is gone
 }
 
+// Two files made for one name at once, neither replacing: the first to
+// commit takes the name, the second finds it taken at its rename.
+TEST_F(OutputFileTest, OfTwoFilesForOneNameTheFirstCommittedKeepsIt) {
+  const OnNameTaken next{[&](const std::string&) { return dir_ + "M\u00fcsic 2.wav"; }};
+  std::string error;
+  std::optional<OutputFile> first = OutputFile::Create(dir_ + "M\u00fcsic.wav", &error, next);
+  std::optional<OutputFile> second = OutputFile::Create(dir_ + "M\u00fcsic.wav", &error, next);
+  ASSERT_TRUE(first && second) << error;
+  ASSERT_TRUE(second->WriteAll("second", 6, &error) && second->Commit(&error)) << error;
+  ASSERT_TRUE(first->WriteAll("first", 5, &error) && first->Commit(&error)) << error;
+  EXPECT_EQ(second->path(), dir_ + "M\u00fcsic.wav");
+  EXPECT_EQ(first->path(), dir_ + "M\u00fcsic 2.wav");
+  EXPECT_EQ(Read("M\u00fcsic.wav"), "second");
+  EXPECT_EQ(Read("M\u00fcsic 2.wav"), "first");
+  EXPECT_EQ(Others({"M\u00fcsic.wav", "M\u00fcsic 2.wav"}), 0);
+}
+
 // The real disk's rename: kept names are never replaced, whatever the
 // system's word for a name that is there.
 TEST_F(OutputFileTest, TheDiskKeepsAnExistingNameWhenAskedTo) {

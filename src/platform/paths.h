@@ -28,7 +28,8 @@ enum class NotRegular { kFolder, kPipe, kDevice, kSocket, kOther };
 std::string NotRegularFileText(NotRegular kind);
 
 // True when a file could be made in the folder ("" is the working folder);
-// false with the system's reason.
+// false with the system's reason. On Windows, whose access lists only the
+// system reads right, a file is made there and removed at once.
 bool CanWriteInFolder(const std::string& folder, std::string* error);
 
 // True when anything, a dangling link too, holds the name.

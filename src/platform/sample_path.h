@@ -16,7 +16,7 @@ namespace tamboro {
 // matched ignoring case, of any script (an exact match first, then the
 // first match in name order). Components that match nothing are kept as
 // written. False, with the reason, when the name is neither UTF-8 nor
-// Windows-1252 or the C library cannot read names so; `path` is then the
+// Windows-1252 or the system cannot read names so; `path` is then the
 // name as stored, '\' read as '/'.
 bool SamplePath(const std::string& dir, const std::string& name, std::string* path,
                 std::string* error);
