@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include "platform/windows_text.h"
+#include "platform/windows_support.h"
 
 namespace tamboro {
 
@@ -17,7 +17,7 @@ std::vector<std::string> CommandLineArguments(int argc, char** argv) {
     for (int i = 0; i < argc; ++i) args.emplace_back(argv[i] != nullptr ? argv[i] : "");
     return args;
   }
-  for (int i = 0; i < count; ++i) args.push_back(Utf8FromWide(wide[i]));
+  for (int i = 0; i < count; ++i) args.push_back(windows::Utf8FromWide(wide[i]));
   LocalFree(wide);
   return args;
 }

@@ -2,12 +2,12 @@
 
 #include <windows.h>
 
-#include "platform/windows_text.h"
+#include "platform/windows_support.h"
 
 namespace tamboro {
 
 std::optional<std::string> EnvironmentVariable(const std::string& name) {
-  const std::optional<std::wstring> wide_name = WideFromUtf8(name);
+  const std::optional<std::wstring> wide_name = windows::WideFromUtf8(name);
   if (!wide_name) return std::nullopt;
   std::wstring value(256, L'\0');
   while (true) {
@@ -20,7 +20,7 @@ std::optional<std::string> EnvironmentVariable(const std::string& name) {
     }
     if (got < value.size()) {
       value.resize(got);
-      return Utf8FromWide(value);
+      return windows::Utf8FromWide(value);
     }
     value.resize(got);  // the size it needs, its end included
   }

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "platform/windows_text.h"
+#include "platform/windows_support.h"
 
 namespace tamboro {
 namespace {
@@ -21,9 +21,9 @@ std::string NotADiskFile(DWORD type) {
 }  // namespace
 
 std::optional<FileReader> FileReader::Open(const std::string& path, std::string* error) {
-  const std::optional<std::wstring> wide = WideFromUtf8(path);
+  const std::optional<std::wstring> wide = windows::WideFromUtf8(path);
   if (!wide) {
-    *error = WindowsErrorText(ERROR_INVALID_NAME);
+    *error = windows::ErrorText(ERROR_INVALID_NAME);
     return std::nullopt;
   }
   // Others may go on reading, writing or renaming it meanwhile, as on POSIX.
@@ -35,13 +35,13 @@ std::optional<FileReader> FileReader::Open(const std::string& path, std::string*
     const DWORD attributes = GetFileAttributesW(wide->c_str());
     *error = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0
                  ? "a folder, not a regular file"
-                 : WindowsErrorText(code);
+                 : windows::ErrorText(code);
     return std::nullopt;
   }
   const DWORD type = GetFileType(file);
   LARGE_INTEGER size{};
   if (type != FILE_TYPE_DISK || !GetFileSizeEx(file, &size)) {
-    *error = type != FILE_TYPE_DISK ? NotADiskFile(type) : WindowsErrorText(GetLastError());
+    *error = type != FILE_TYPE_DISK ? NotADiskFile(type) : windows::ErrorText(GetLastError());
     CloseHandle(file);
     return std::nullopt;
   }
@@ -63,7 +63,7 @@ int64_t FileReader::Read(void* data, size_t n, std::string* error) {
   if (!ReadFile(AsHandle(handle_), data, want, &got, &at)) {
     const DWORD code = GetLastError();
     if (code == ERROR_HANDLE_EOF) return 0;
-    *error = WindowsErrorText(code);
+    *error = windows::ErrorText(code);
     return -1;
   }
   position_ += got;

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "platform/path_text.h"
-#include "platform/windows_text.h"
+#include "platform/windows_support.h"
 
 namespace tamboro {
 namespace {
@@ -21,7 +21,7 @@ std::optional<DWORD> AttributesOf(const std::wstring& path, DWORD* error) {
 }  // namespace
 
 FolderState LookForFolder(const std::string& path, std::string* reason) {
-  const std::optional<std::wstring> wide = WideFromUtf8(path);
+  const std::optional<std::wstring> wide = windows::WideFromUtf8(path);
   if (!wide) {
     *reason = "the name is not UTF-8 text";
     return FolderState::kUnknown;
@@ -33,7 +33,7 @@ FolderState LookForFolder(const std::string& path, std::string* reason) {
   if (error == ERROR_DIRECTORY) return FolderState::kBelowAFile;
   if (error == ERROR_FILE_NOT_FOUND) return FolderState::kMissing;
   if (error != ERROR_PATH_NOT_FOUND) {
-    *reason = WindowsErrorText(error);
+    *reason = windows::ErrorText(error);
     return FolderState::kUnknown;
   }
   // A missing parent, or a file where a parent should be: the nearest part
@@ -45,7 +45,7 @@ FolderState LookForFolder(const std::string& path, std::string* reason) {
     while (!above.empty() && IsSeparator(above.back())) above.pop_back();
     // Up to the root or the drive: nothing in the way.
     if (above.empty() || EndsInSeparator(above)) return FolderState::kMissing;
-    const std::optional<std::wstring> wide_above = WideFromUtf8(above);
+    const std::optional<std::wstring> wide_above = windows::WideFromUtf8(above);
     if (!wide_above) return FolderState::kMissing;
     if (const std::optional<DWORD> attributes = AttributesOf(*wide_above, &error)) {
       return (*attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? FolderState::kMissing : FolderState::kBelowAFile;

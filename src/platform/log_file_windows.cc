@@ -105,7 +105,7 @@ int LogFile::MakeInPlace(const std::string& path, std::string* error) {
   windows::FileHandle file;
   std::string temp;
   for (int tried = 0; !file.valid(); ++tried) {
-    temp = windows::FolderOf(path) + windows::FreshName(".ktblog-", "");
+    temp = FolderOf(path) + windows::FreshName(".ktblog-", "");
     file = windows::FileHandle(::CreateFileW(windows::Utf16(temp).c_str(), GENERIC_READ | GENERIC_WRITE,
                                              FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
                                              FILE_ATTRIBUTE_NORMAL, nullptr));

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "platform/windows_text.h"
+#include "platform/windows_support.h"
 
 namespace tamboro {
 namespace {
@@ -30,7 +30,7 @@ std::optional<std::string> InAnsiCodePage(const std::wstring& wide) {
 }  // namespace
 
 bool NarrowPath(const std::string& path, std::string* narrow, std::string* error) {
-  const std::optional<std::wstring> wide = WideFromUtf8(path);
+  const std::optional<std::wstring> wide = windows::WideFromUtf8(path);
   if (!wide) {
     *error = "its name is not UTF-8 text";
     return false;

@@ -42,7 +42,7 @@ DWORD LongestName(const std::string& folder) {
 
 }  // namespace
 
-std::string OutputFile::FolderOf(const std::string& path) { return windows::FolderOf(path); }
+std::string OutputFile::FolderOf(const std::string& path) { return tamboro::FolderOf(path); }
 
 void OutputFile::Discard() {
   // Closed first: a file open here could not go.
@@ -78,13 +78,16 @@ std::optional<OutputFile> OutputFile::Make(const std::string& path, std::string*
   // A new file beside the final name, short whatever that name's length.
   // CREATE_NEW fails on anything already at the name, a link too, so
   // nothing is ever written through one. Others may read it while it is
-  // written, and delete it: an interrupt's handler removes it so.
+  // written, and delete it: an interrupt's handler removes it so. They may
+  // write it too: the MP3 encoder library reopens the file it encodes to
+  // write its tag at the start.
   windows::FileHandle file;
   std::string temp;
   for (int tried = 0; !file.valid(); ++tried) {
     temp = folder + windows::FreshName(".tamboro-", ".tmp");
     file = windows::FileHandle(::CreateFileW(windows::Utf16(temp).c_str(), GENERIC_READ | GENERIC_WRITE,
-                                             FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                             CREATE_NEW,
                                              FILE_ATTRIBUTE_NORMAL, nullptr));
     const DWORD why = ::GetLastError();
     if (!file.valid() && ((why != ERROR_FILE_EXISTS && why != ERROR_ALREADY_EXISTS) ||

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "platform/windows_text.h"
+#include "platform/windows_support.h"
 
 namespace tamboro {
 namespace {
@@ -17,7 +17,7 @@ struct FileIdentity {
 };
 
 std::optional<FileIdentity> IdentityOf(const std::string& path) {
-  const std::optional<std::wstring> wide = WideFromUtf8(path);
+  const std::optional<std::wstring> wide = windows::WideFromUtf8(path);
   if (!wide) return std::nullopt;
   // No access asked: only the file's information is read. Backup semantics
   // let a folder be opened too.
@@ -34,7 +34,7 @@ std::optional<FileIdentity> IdentityOf(const std::string& path) {
 }  // namespace
 
 PathKind KindOfName(const std::string& path) {
-  const std::optional<std::wstring> wide = WideFromUtf8(path);
+  const std::optional<std::wstring> wide = windows::WideFromUtf8(path);
   if (!wide) return PathKind::kNothing;
   const DWORD attributes = GetFileAttributesW(wide->c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return PathKind::kNothing;

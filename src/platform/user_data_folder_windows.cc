@@ -4,7 +4,7 @@
 #include <objbase.h>
 #include <shlobj.h>
 
-#include "platform/windows_text.h"
+#include "platform/windows_support.h"
 
 namespace tamboro {
 namespace {
@@ -18,7 +18,7 @@ constexpr GUID kLocalAppData = {0xF1B32785, 0x6FBA, 0x4FCF, {0x9D, 0x55, 0x7B, 0
 std::optional<std::string> UserDataFolder(const VariableReader& variable, std::string* error) {
   wchar_t* wide = nullptr;
   if (SHGetKnownFolderPath(kLocalAppData, KF_FLAG_DEFAULT, nullptr, &wide) == S_OK && wide != nullptr) {
-    std::string folder = Utf8FromWide(wide);
+    std::string folder = windows::Utf8FromWide(wide);
     CoTaskMemFree(wide);
     if (!folder.empty()) return folder;
   } else if (wide != nullptr) {

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/path_text.h"
 #include "platform/paths.h"
 
 namespace tamboro::windows {
@@ -26,8 +27,17 @@ std::wstring Utf16(std::string_view utf8);
 // no UTF-8 text can name.
 std::optional<std::string> Utf8(std::wstring_view utf16);
 
-// The system's one-line text for an error code (GetLastError's), without
-// the full stop and line end; the code's number when the system has none.
+// UTF-8 strictly: none when the text is not valid UTF-8, which no name on
+// the system can be.
+std::optional<std::wstring> WideFromUtf8(std::string_view utf8);
+
+// UTF-16 from the system as UTF-8, a lone surrogate as U+FFFD.
+std::string Utf8FromWide(std::wstring_view utf16);
+
+// The reason for an error code (GetLastError's): the common file errors in
+// the words the POSIX build gives ("No such file or directory", "Permission
+// denied"), so messages read alike on both; others as the system says them,
+// in English where it can, without the full stop and line end.
 std::string ErrorText(unsigned long code);
 
 // The last error of the calling thread, as text.
@@ -36,10 +46,6 @@ std::string LastErrorText();
 // True for the codes that mean the name, or a folder on its way, is not
 // there.
 bool IsMissing(unsigned long code);
-
-// The folder part of a path, with its separator ('\', '/', or a drive's
-// ':' as in "C:song.wav"); "" for a bare name.
-std::string FolderOf(const std::string& path);
 
 // `name` in `folder` ("" is the working folder), a separator put between
 // when the folder does not end in one.
