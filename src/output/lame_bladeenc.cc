@@ -2,6 +2,7 @@
 
 #include <lame/lame.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -18,6 +19,9 @@ constexpr uint8_t kLayerMinor = 0;
 constexpr uint8_t kLayerDay = 15;
 constexpr uint8_t kLayerMonth = 3;
 constexpr uint16_t kLayerYear = 2025;
+// The mean bit rates an ABR stream may ask for, in kbit/s.
+constexpr int kLeastMeanKbps = 8;
+constexpr int kMostMeanKbps = 320;
 
 bool SampleRateFits(uint32_t mpeg_version, uint32_t rate) {
   if (mpeg_version == MPEG1) return rate == 32000 || rate == 44100 || rate == 48000;
@@ -28,9 +32,9 @@ bool SampleRateFits(uint32_t mpeg_version, uint32_t rate) {
 // What a stream's configuration asks of LAME, once checked.
 struct StreamChoice {
   MPEG_mode mode = STEREO;
-  int preset = 0;    // a LAME preset, 0 for none
-  int quality = -1;  // -1: LAME's own
-  uint32_t out_rate = 0;
+  int preset = 0;            // a LAME preset, 0 for none
+  int preset_quality = -1;   // the quality the interface's preset stands for; -1: none
+  int quality_override = -1; // nQuality with its complement beside it; -1: none
   int channels() const { return mode == MONO ? 1 : 2; }
 };
 
@@ -48,10 +52,10 @@ std::optional<MPEG_mode> ModeOf(int32_t mode) {
 bool TakePreset(int32_t preset, StreamChoice& choice) {
   switch (preset) {
     case LQP_NOPRESET: return true;
-    case LQP_NORMAL_QUALITY: choice.quality = 5; return true;
-    case LQP_LOW_QUALITY: choice.quality = 9; return true;
-    case LQP_HIGH_QUALITY: choice.quality = 2; return true;
-    case LQP_VERYHIGH_QUALITY: choice.quality = 0; return true;
+    case LQP_NORMAL_QUALITY: return true;  // LAME's own quality, as lame_enc.dll leaves it
+    case LQP_LOW_QUALITY: choice.preset_quality = 9; return true;
+    case LQP_HIGH_QUALITY: choice.preset_quality = 2; return true;
+    case LQP_VERYHIGH_QUALITY: choice.preset_quality = 0; return true;
     case LQP_R3MIX: choice.preset = R3MIX; return true;
     case LQP_STANDARD: choice.preset = STANDARD; return true;
     case LQP_FAST_STANDARD: choice.preset = STANDARD_FAST; return true;
@@ -68,13 +72,13 @@ bool TakePreset(int32_t preset, StreamChoice& choice) {
 template <typename Config>
 std::optional<StreamChoice> ChoiceOf(const Config& c) {
   StreamChoice choice;
-  choice.out_rate = c.dwReSampleRate != 0 ? c.dwReSampleRate : c.dwSampleRate;
-  if (c.dwSampleRate == 0 || !SampleRateFits(c.dwMpegVersion, choice.out_rate)) return std::nullopt;
+  const uint32_t out_rate = c.dwReSampleRate != 0 ? c.dwReSampleRate : c.dwSampleRate;
+  if (c.dwSampleRate == 0 || !SampleRateFits(c.dwMpegVersion, out_rate)) return std::nullopt;
   const std::optional<MPEG_mode> mode = ModeOf(c.nMode);
   if (!mode || !TakePreset(c.nPreset, choice)) return std::nullopt;
   choice.mode = *mode;
   // A quality given in nQuality counts only with its complement beside it.
-  if ((c.nQuality >> 8) == (~c.nQuality & 0xff)) choice.quality = c.nQuality & 0xff;
+  if ((c.nQuality >> 8) == (~c.nQuality & 0xff)) choice.quality_override = c.nQuality & 0xff;
   return choice;
 }
 
@@ -128,40 +132,53 @@ struct LameBladeEnc::Lame {
 
 namespace {
 
-// The settings of a new stream, the preset first so the explicit ones refine it.
+// The settings of a new stream, in the order lame_enc.dll's own
+// beInitStream gives them, so a stream sounds as it does there: a quality
+// preset comes after the VBR settings and overrides what it sets.
 template <typename Lame, typename Config>
 void Configure(const Lame& lame, lame_global_flags* flags, const Config& c, const StreamChoice& choice) {
-  if (choice.preset != 0) lame.set_preset(flags, choice.preset);
   lame.set_in_samplerate(flags, static_cast<int>(c.dwSampleRate));
-  lame.set_out_samplerate(flags, static_cast<int>(choice.out_rate));
-  lame.set_num_channels(flags, choice.channels());
-  lame.set_mode(flags, choice.mode);
-  if (choice.quality >= 0) lame.set_quality(flags, choice.quality);
-  if (c.bEnableVBR != 0) {
-    switch (c.nVbrMethod) {
-      case VBR_METHOD_NONE: lame.set_vbr(flags, vbr_off); break;
-      case VBR_METHOD_OLD: lame.set_vbr(flags, vbr_rh); break;
-      case VBR_METHOD_ABR:
-        lame.set_vbr(flags, vbr_abr);
-        lame.set_vbr_mean(flags, static_cast<int>(c.dwVbrAbr_bps / 1000));
-        break;
-      default: lame.set_vbr(flags, vbr_default); break;
+  lame.set_write_vbr_tag(flags, 0);
+  if (c.nPreset < LQP_STANDARD) {
+    lame.set_mode(flags, choice.mode);
+    lame.set_num_channels(flags, choice.channels());
+    if (c.bEnableVBR != 0) {
+      lame.set_vbr_q(flags, c.nVBRQuality);
+      switch (c.nVbrMethod) {
+        case VBR_METHOD_NONE: lame.set_vbr(flags, vbr_off); break;
+        case VBR_METHOD_OLD: lame.set_vbr(flags, vbr_rh); break;
+        case VBR_METHOD_NEW:
+        case VBR_METHOD_MTRH: lame.set_vbr(flags, vbr_mtrh); break;
+        case VBR_METHOD_ABR: lame.set_vbr(flags, vbr_abr); break;
+        default: lame.set_vbr(flags, vbr_default); break;
+      }
+    } else {
+      lame.set_vbr(flags, vbr_off);
     }
-    lame.set_vbr_q(flags, c.nVBRQuality);
-    if (c.dwBitrate != 0) lame.set_vbr_min(flags, static_cast<int>(c.dwBitrate));
-    if (c.dwMaxBitrate != 0) lame.set_vbr_max(flags, static_cast<int>(c.dwMaxBitrate));
-  } else {
-    lame.set_vbr(flags, vbr_off);
-    if (c.dwBitrate != 0) lame.set_brate(flags, static_cast<int>(c.dwBitrate));
+    lame.set_brate(flags, static_cast<int>(c.dwBitrate));
+    if (c.dwVbrAbr_bps > 0) {
+      lame.set_vbr(flags, vbr_abr);
+      lame.set_vbr_mean(flags, std::clamp(static_cast<int>((c.dwVbrAbr_bps + 500) / 1000), kLeastMeanKbps,
+                                          kMostMeanKbps));
+    }
   }
-  lame.set_emphasis(flags, static_cast<int>(c.dwEmphasis));
-  lame.set_extension(flags, c.bPrivate != 0);
-  lame.set_error_protection(flags, c.bCRC != 0);
-  lame.set_copyright(flags, c.bCopyright != 0);
-  lame.set_original(flags, c.bOriginal != 0);
-  lame.set_write_vbr_tag(flags, c.bWriteVBRHeader != 0);
-  lame.set_disable_reservoir(flags, c.bNoRes != 0);
+  if (choice.preset != 0) lame.set_preset(flags, choice.preset);
+  if (choice.preset_quality >= 0) lame.set_quality(flags, choice.preset_quality);
+  if (c.dwReSampleRate != 0) lame.set_out_samplerate(flags, static_cast<int>(c.dwReSampleRate));
+  if (choice.mode == MONO) {
+    lame.set_mode(flags, MONO);
+    lame.set_num_channels(flags, 1);
+  }
   lame.set_strict_iso(flags, c.bStrictIso != 0);
+  if (c.bCopyright != 0) lame.set_copyright(flags, 1);
+  lame.set_original(flags, c.bOriginal != 0);
+  lame.set_error_protection(flags, c.bCRC != 0);
+  lame.set_extension(flags, c.bPrivate != 0);
+  if (c.dwBitrate != 0) lame.set_vbr_min(flags, static_cast<int>(c.dwBitrate));
+  if (c.dwMaxBitrate != 0) lame.set_vbr_max(flags, static_cast<int>(c.dwMaxBitrate));
+  if (c.bNoRes != 0) lame.set_disable_reservoir(flags, 1);
+  lame.set_write_vbr_tag(flags, c.bWriteVBRHeader != 0);
+  if (choice.quality_override >= 0) lame.set_quality(flags, choice.quality_override);
 }
 
 }  // namespace
