@@ -33,10 +33,12 @@ constexpr size_t kMostArguments = 3;
 constexpr size_t kFormatArgument = 1;
 constexpr size_t kDrumTypeArgument = 2;
 
+// A stop, after the wait for Enter that every stop ends with.
 RunResult Stopped(std::string reason, bool at_usage = false) {
   RunResult result;
   result.reason = std::move(reason);
   result.stopped_at_usage = at_usage;
+  result.waited = true;
   return result;
 }
 

@@ -40,6 +40,7 @@ struct [[nodiscard]] RunResult {
   bool made = false;        // every output asked for was made
   std::string reason;       // when not: why, as the run said it
   bool stopped_at_usage = false;
+  bool waited = false;      // it stopped with its own wait for Enter
   std::string description;  // --info, --json: the text to print
   std::string aside;        // with --json: what is said beside it (the picture's line)
   std::optional<RenderOutcome> outcome;  // when it rendered

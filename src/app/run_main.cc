@@ -12,10 +12,12 @@
 #include "app/real_renderer.h"
 #include "app/request.h"
 #include "app/run.h"
+#include "app/usage.h"
 #include "console/console_writer.h"
 #include "console/screen.h"
 #include "platform/clock.h"
 #include "platform/command_line.h"
+#include "platform/console_input.h"
 #include "platform/interrupt.h"
 #include "platform/path_text.h"
 #include "platform/paths.h"
@@ -108,6 +110,7 @@ int RunOnConsole(const Request& request) {
   RunEnv env{screen, std::cin, clock, RealRenderer(request.home_dir, screen, clock, std::cin)};
   int status = 1;
   bool made = false;  // every output in place: a signal after that changes nothing
+  bool waited = false;
   try {
     if (describe && request.several()) {
       status = DescribeSeveral(request, screen, env);
@@ -118,6 +121,7 @@ int RunOnConsole(const Request& request) {
       screen.Flush();
       status = ExitStatus(result);
       made = result.made;
+      waited = result.waited;
     }
   } catch (const Interrupted&) {
     // Everything being written went with the unwinding; the log says so.
@@ -130,6 +134,13 @@ int RunOnConsole(const Request& request) {
   if (const int signal = PendingInterrupt(); signal != 0 && !made) {
     screen.RestoreTerminal();
     EndBySignal(signal);
+  }
+  // A window opened for this run alone would take its last lines with it.
+  // The wait is read at the console itself: the line end the format menu's
+  // answer left, or an Enter pressed during the run, would end it at once.
+  if (!waited && !screen.quiet() && ConsoleClosesAtEnd()) {
+    PromptToClose(screen);
+    if (!WaitForEnterAtConsole()) WaitForEnter(screen, std::cin);
   }
   screen.Close();
   return status;

@@ -60,6 +60,7 @@ class RunTest : public ::testing::Test {
     if (result.outcome) {
       EXPECT_EQ(result.outcome->output, "rendered");
     }
+    waited_ = result.waited;
   }
 
   // What a plain call asks: the home folder's configuration, nothing more.
@@ -77,6 +78,7 @@ class RunTest : public ::testing::Test {
   FixedClock clock_;
   std::optional<RenderJob> job_;
   std::string console_at_render_;
+  bool waited_ = false;  // the last run stopped with its own wait for Enter
 };
 
 constexpr char kTenBalances[] =
@@ -120,6 +122,7 @@ TEST_F(RunTest, NewLayoutHandsTheRendererEverythingItNeeds) {
   EXPECT_EQ(job.settings.reverb, 1);
   EXPECT_EQ(job.output_base, dir_ + "song");
   EXPECT_EQ(job.settings.output_format, 3);  // the argument over the file's 2
+  EXPECT_FALSE(waited_) << "a run that rendered has not waited";
 
   const std::string beginning = "Beginning Construction of Audio File\n";
   ASSERT_GE(console_at_render_.size(), beginning.size());
@@ -190,6 +193,8 @@ TEST_F(RunTest, RendersNothingWhenTheRunStopsEarly) {
            {}, {"@", "1", "5"}, {"@", "1", "0", "x"}, {dir_ + "missing.ktb"}}) {
     RunWith(args);
     EXPECT_FALSE(job_.has_value()) << args.size() << " arguments";
+    // A window that closes with the program need not be held open again.
+    EXPECT_TRUE(waited_) << args.size() << " arguments";
   }
 }
 

@@ -36,6 +36,11 @@ void WaitForEnter(Screen& screen, std::istream& input) {
   if (input.peek() == '\n') input.get();
 }
 
+void PromptToClose(Screen& screen) {
+  screen.Write(std::string("\n") + kPrompt);
+  screen.Flush();
+}
+
 void ShowUsage(Screen& screen, std::istream& input, const std::string& program, const UsageReason& reason) {
   screen.ClearScreen();
   screen.MoveTo(1, 1);

@@ -11,6 +11,11 @@ class Screen;
 // takes it only when it is the line end; on a console that is a wait for Enter.
 void WaitForEnter(Screen& screen, std::istream& input);
 
+// The end of a run whose console window closes with the program, before
+// it waits so the last lines can be read: the prompt on a line of its own,
+// flushed. Nothing when quiet.
+void PromptToClose(Screen& screen);
+
 // Why a run stopped at the usage screen; empty when nothing went wrong (the
 // run without arguments).
 struct UsageReason {

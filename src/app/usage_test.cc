@@ -118,6 +118,27 @@ TEST(UsageTest, PlainConsoleAddsTheReasonOnce) {
   }
 }
 
+// After the closing lines, whose last the cursor stays behind: the prompt
+// on the next line, flushed before the wait; nothing when quiet.
+TEST(UsageTest, PromptToCloseStandsOnALineOfItsOwn) {
+  ScreenModel model;
+  Screen screen(model, true);
+  screen.MoveTo(1, 18);
+  screen.Write("Created\nsong.wav\n..hopefully");
+  PromptToClose(screen);
+  EXPECT_EQ(model.Text(1, 20, 11), "..hopefully");
+  EXPECT_EQ(model.Text(1, 21, 22), "<Press Enter to exit> ");
+  EXPECT_EQ(model.cursor_row(), 21);
+  EXPECT_EQ(model.cursor_column(), 22);
+  EXPECT_GT(model.flushes(), 0) << "flushed before waiting";
+
+  ScreenModel quiet_model;
+  testing::CollectingConsole errors;
+  Screen quiet = Screen::Quiet(quiet_model, errors, "tamboro: ");
+  PromptToClose(quiet);
+  EXPECT_EQ(quiet_model.raw(), "");
+}
+
 TEST(WaitForEnterTest, TakesOnlyALineEnd) {
   ScreenModel model;
   Screen screen(model, false);

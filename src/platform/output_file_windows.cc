@@ -29,12 +29,14 @@ constexpr size_t kLargestCall = size_t{1} << 30;
 constexpr int kMostTemporaryNames = 100;
 
 // The longest name the folder's file system takes, in UTF-16 units; 0 when
-// the system cannot tell.
+// the system cannot tell. Asked of the open folder: GetVolumeInformationW
+// also reads the volume's label (Wine complains on standard error where it
+// cannot read the device), which this needs no more than its serial.
 DWORD LongestName(const std::string& folder) {
-  wchar_t volume[MAX_PATH + 1];
+  const windows::FileHandle opened = windows::OpenToExamine(folder.empty() ? "." : folder);
   DWORD longest = 0;
-  if (!::GetVolumePathNameW(windows::Utf16(folder.empty() ? "." : folder).c_str(), volume, MAX_PATH + 1) ||
-      !::GetVolumeInformationW(volume, nullptr, 0, nullptr, &longest, nullptr, nullptr, 0)) {
+  if (!opened.valid() ||
+      !::GetVolumeInformationByHandleW(opened.get(), nullptr, 0, nullptr, &longest, nullptr, nullptr, 0)) {
     return 0;
   }
   return longest;

@@ -13,4 +13,6 @@ TerminalSize SizeOfTerminal(int fd) {
   return {size.ws_col, size.ws_row};
 }
 
+bool ConsoleClosesAtEnd() { return false; }
+
 }  // namespace tamboro

@@ -18,16 +18,11 @@ HANDLE ConsoleOf(int fd) {
 }  // namespace
 
 bool IsTerminal(int fd) {
-  const HANDLE console = ConsoleOf(fd);
-  if (console == nullptr) return false;
-  // The program's text is UTF-8; the console shows it so once told.
+  if (ConsoleOf(fd) == nullptr) return false;
+  // The program's text is UTF-8: what reaches the console as bytes through
+  // the C runtime (the MP3 encoder's lines) is read so.
   ::SetConsoleOutputCP(CP_UTF8);
-  // The screen is drawn with escape sequences: a console that cannot read
-  // them (before Windows 10) is written plain lines, as a pipe is.
-  DWORD mode = 0;
-  if (!::GetConsoleMode(console, &mode)) return false;
-  if (mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) return true;
-  return ::SetConsoleMode(console, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+  return true;
 }
 
 TerminalSize SizeOfTerminal(int fd) {
@@ -36,6 +31,14 @@ TerminalSize SizeOfTerminal(int fd) {
   if (console == nullptr || !::GetConsoleScreenBufferInfo(console, &info)) return {};
   // The window onto the buffer, not the buffer with its scrollback.
   return {info.srWindow.Right - info.srWindow.Left + 1, info.srWindow.Bottom - info.srWindow.Top + 1};
+}
+
+bool ConsoleClosesAtEnd() {
+  if (ConsoleOf(0) == nullptr || ConsoleOf(1) == nullptr) return false;
+  // A shell started in the console is attached to it too; the program
+  // alone means the console was made for it.
+  DWORD processes[2];
+  return ::GetConsoleProcessList(processes, 2) == 1;
 }
 
 }  // namespace tamboro
