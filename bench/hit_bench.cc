@@ -14,6 +14,7 @@
 #include "render/working_files.h"
 #include "support/command_text.h"
 #include "support/sound_files.h"
+#include "support/test_folder.h"
 
 namespace tamboro {
 namespace {
@@ -49,7 +50,7 @@ HitLines Lines(const std::string& dir, double t) {
 
 void PlaceOneHit(benchmark::State& state) {
   const double track_seconds = static_cast<double>(state.range(0));
-  testing::TempDir dir;
+  testing::TestFolder dir;
   if (!WritePcm16(dir.path() + "kick.wav", testing::TestSignal(44100, 1, 13230, 1))) {
     state.SkipWithError("cannot write the sample");
     return;

@@ -24,6 +24,7 @@
 #include "settings/settings.h"
 #include "support/command_text.h"
 #include "support/sound_files.h"
+#include "support/test_folder.h"
 
 namespace tamboro {
 namespace {
@@ -47,7 +48,7 @@ int Main(int argc, char** argv) {
     if (!std::strcmp(argv[i], "--reverb")) reverb = true;
     else if (!std::strcmp(argv[i], "--seconds") && i + 1 < argc) seconds = std::atoi(argv[++i]);
   }
-  testing::TempDir dir;
+  testing::TestFolder dir;
   const std::string d = dir.path();
   const std::string q = "\"" + d;
   testing::WritePcm16(d + "5.dat", testing::Pcm16{44100, 1, std::vector<int16_t>(5 * 44100, 0)});

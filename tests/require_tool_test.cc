@@ -11,6 +11,7 @@
 #include "support/sound_files.h"
 #include "support/sox_decoder.h"
 #include "support/sox_process_runner.h"
+#include "support/test_folder.h"
 #include "support/tmux_session.h"
 
 namespace tamboro {
@@ -41,7 +42,7 @@ class EmptyPath {
 };
 
 TEST(RequireToolTest, EachMissingNeedNamesItsPackage) {
-  const testing::TempDir empty;
+  const testing::TestFolder empty;
   const EmptyPath path(empty.path());
   const std::string sox_needed = "this test needs sox: apt-get install sox";
 

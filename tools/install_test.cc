@@ -17,7 +17,7 @@
 #include "support/program_folder.h"
 #include "support/require_tool.h"
 #include "support/run_program.h"
-#include "support/sound_files.h"
+#include "support/test_folder.h"
 
 namespace tamboro {
 namespace {
@@ -61,7 +61,7 @@ std::string Capture(const std::string& command, int* status = nullptr) {
 class InstallTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    stage_ = new testing::TempDir();
+    stage_ = new testing::TestFolder();
     std::string error;
     install_ok_ = testing::RunProgram({"/usr/bin/env", "DESTDIR=" + stage_->path(), TAMBORO_CMAKE,
                                        "--install", kBuild, "--prefix", "/usr"},
@@ -89,12 +89,12 @@ class InstallTest : public ::testing::Test {
     return work_.RunBinary(Staged("bin/tamboro"), args, environment);
   }
 
-  static testing::TempDir* stage_;
+  static testing::TestFolder* stage_;
   static bool install_ok_;
   static std::string install_error_;
 };
 
-testing::TempDir* InstallTest::stage_ = nullptr;
+testing::TestFolder* InstallTest::stage_ = nullptr;
 bool InstallTest::install_ok_ = false;
 std::string InstallTest::install_error_;
 
@@ -204,7 +204,7 @@ TEST(PackageTest, TheDebianPackageHoldsTheToolAndDeclaresWhatItNeeds) {
   // cpack lists the binary's libraries with these.
   ASSERT_TRUE(testing::RequireTool("dpkg-shlibdeps", "dpkg-dev"));
   ASSERT_TRUE(testing::RequireTool("file", "file"));
-  testing::TempDir out;
+  testing::TestFolder out;
   std::string error;
   ASSERT_TRUE(testing::RunProgram({TAMBORO_CPACK, "-G", "DEB", "--config", kBuild + "/CPackConfig.cmake", "-B",
                                    out.path()},

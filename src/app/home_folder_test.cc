@@ -2,21 +2,30 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
-#include "support/sound_files.h"
+#include "platform/this_system.h"
+#include "support/test_folder.h"
 
 namespace tamboro {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::TempDir;
+using testing::TestFolder;
 
 std::string Read(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A folder as the home's rules write it: Windows puts its own separator
+// throughout.
+std::string Written(std::string path) {
+  if (ThisSystem() == System::kWindows) std::replace(path.begin(), path.end(), '/', '\\');
+  return path;
 }
 
 void Write(const std::string& path, const std::string& bytes) {
@@ -45,7 +54,7 @@ class HomeFolderTest : public ::testing::Test {
     return home.value_or(HomeFolder{});
   }
 
-  TempDir root_;
+  TestFolder root_;
 };
 
 TEST_F(HomeFolderTest, TheChoiceGoesOptionThenVariableThenDataFolderThenTheBinarysOwn) {
@@ -71,9 +80,9 @@ TEST_F(HomeFolderTest, TheChoiceGoesOptionThenVariableThenDataFolderThenTheBinar
   for (const Case& c : cases) {
     const std::string exe = c.installed ? installed_bin() : unpacked();
     const HomeFolder home = Find(c.option, c.env, exe);
-    EXPECT_EQ(home.dir, c.dir.empty() ? exe : c.dir) << c.what;
+    EXPECT_EQ(home.dir, c.dir.empty() ? exe : Written(c.dir)) << c.what;
     EXPECT_EQ(home.source, c.source) << c.what;
-    EXPECT_EQ(home.defaults_dir, c.installed ? defaults() : "") << c.what;
+    EXPECT_EQ(home.defaults_dir, c.installed ? Written(defaults()) : "") << c.what;
   }
 }
 
@@ -86,14 +95,14 @@ TEST_F(HomeFolderTest, WithoutAUserDataFolderAnInstalledBinaryAsksForAHome) {
 
 TEST_F(HomeFolderTest, ARelativeHomeIsTakenFromTheWorkingDirectory) {
   const HomeFolder home = Find("kits/live", {}, unpacked());
-  EXPECT_EQ(home.dir, (fs::current_path() / "kits/live").string() + "/");
+  EXPECT_EQ(home.dir, Written((fs::current_path() / "kits/live").string() + "/"));
 }
 
 TEST_F(HomeFolderTest, AFreshHomeIsMadeWithTheDefaultsAndSaidOnce) {
   const HomeFolder home = Find("", {{}, Path("data"), ""}, installed_bin());
   std::string notice, error;
   ASSERT_TRUE(PrepareHomeFolder(home, &notice, &error)) << error;
-  EXPECT_EQ(notice, "made the home folder " + Path("data/tamboro/") +
+  EXPECT_EQ(notice, "made the home folder " + Written(Path("data/tamboro/")) +
                         " with the default configuration and template");
   EXPECT_EQ(Read(home.dir + "tamboro.cfg"), "default settings\n");
   EXPECT_EQ(Read(home.dir + "5.dat"), std::string(64, '\0'));
@@ -107,7 +116,7 @@ TEST_F(HomeFolderTest, OnlyMissingDefaultsAreGivenNeverOverwritten) {
   const HomeFolder home = Find(Path("mine"), {}, installed_bin());
   std::string notice, error;
   ASSERT_TRUE(PrepareHomeFolder(home, &notice, &error)) << error;
-  EXPECT_EQ(notice, "put the default 5.dat in the home folder " + Path("mine/"));
+  EXPECT_EQ(notice, "put the default 5.dat in the home folder " + Written(Path("mine/")));
   EXPECT_EQ(Read(Path("mine/tamboro.cfg")), "my settings\n");
   EXPECT_EQ(Read(Path("mine/5.dat")), std::string(64, '\0'));
 }
@@ -135,7 +144,7 @@ TEST_F(HomeFolderTest, AHomeThatCannotBeUsedIsRefusedNamingIt) {
     const HomeFolder home = Find(c.option, {}, c.exe_dir);
     std::string notice, error;
     EXPECT_FALSE(PrepareHomeFolder(home, &notice, &error)) << c.option;
-    EXPECT_EQ(error.rfind("the home folder " + c.option + "/ cannot be used: ", 0), 0u) << error;
+    EXPECT_EQ(error.rfind("the home folder " + Written(c.option + "/") + " cannot be used: ", 0), 0u) << error;
     EXPECT_NE(error.find(c.reason), std::string::npos) << error;
   }
   EXPECT_FALSE(fs::exists(Path("missing")));

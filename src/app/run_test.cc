@@ -1,7 +1,6 @@
 #include "app/run.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -13,6 +12,7 @@
 #include "render/render_pattern.h"
 #include "support/ktb_builder.h"
 #include "support/screen_model.h"
+#include "support/test_folder.h"
 
 namespace tamboro {
 namespace {
@@ -28,13 +28,6 @@ class FixedClock : public Clock {
 // that only keeps what it was handed.
 class RunTest : public ::testing::Test {
  protected:
-  RunTest() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tamboro-run-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp " + pattern);
-    dir_ = pattern + "/";
-  }
-  ~RunTest() override { std::filesystem::remove_all(dir_); }
-
   void WriteConfig(const std::string& kit, const std::string& balances, const std::string& tail) {
     std::ofstream(dir_ + "tamboro.cfg") << "kit=" << kit << "\nformat=2\nstereo=1\n"
                                         << balances << tail;
@@ -71,7 +64,8 @@ class RunTest : public ::testing::Test {
     return request;
   }
 
-  std::string dir_;
+  testing::TestFolder folder_;
+  const std::string dir_ = folder_.path();
   ScreenModel model_;
   Screen screen_{model_, false};
   std::istringstream input_;

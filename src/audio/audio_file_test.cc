@@ -18,14 +18,16 @@
 #include "audio/audio_probe.h"
 #include "audio/sample_block.h"
 #include "audio/sound_builder.h"
+#include "platform/this_system.h"
 #include "support/sound_files.h"
 #include "support/sox_decoder.h"
+#include "support/test_folder.h"
 
 namespace tamboro {
 namespace {
 
 using testing::Pcm16;
-using testing::TempDir;
+using testing::TestFolder;
 
 std::string FileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -35,7 +37,7 @@ std::string FileBytes(const std::string& path) {
 }
 
 TEST(AudioFileTest, SixteenBitRoundTripIsExact) {
-  TempDir dir;
+  TestFolder dir;
   for (const char* ext : {".wav", ".aiff"}) {
     for (int channels : {1, 2}) {
       SCOPED_TRACE(std::string(ext) + " " + std::to_string(channels));
@@ -118,9 +120,10 @@ TEST(AudioFileTest, QuantisingAtTheEdgesOfTheRange) {
     want_clipped += c.clipped;
   }
 
-  // Written to a WAV, the file holds the same values, as sox reads it, and
-  // the writer counts the same clipped samples.
-  TempDir dir;
+  // Written to a WAV, the file holds the same values, as sox reads it (the
+  // Windows tests have no sox: libsndfile reads it there), and the writer
+  // counts the same clipped samples.
+  TestFolder dir;
   const std::string wav = dir.path() + "edges.wav";
   const Clip clip = Clip::FromBlock(std::make_shared<SampleBlock>(1, all), 44100);
   int64_t clipped = -1;
@@ -128,7 +131,11 @@ TEST(AudioFileTest, QuantisingAtTheEdgesOfTheRange) {
   ASSERT_TRUE(WriteAudioFile(wav, clip, AudioFileType::kWav, &clipped, &error)) << error;
   EXPECT_EQ(clipped, want_clipped);
   Pcm16 read;
-  ASSERT_TRUE(testing::DecodeWithSox(wav, &read, &error)) << error;
+  if (ThisSystem() == System::kWindows) {
+    read = testing::ReadPcm16(wav);
+  } else {
+    ASSERT_TRUE(testing::DecodeWithSox(wav, &read, &error)) << error;
+  }
   ASSERT_EQ(read.samples.size(), std::size(cases));
   for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(read.samples[i], cases[i].want) << cases[i].scaled;
 }
@@ -143,7 +150,7 @@ TEST(AudioFileTest, TypeComesFromTheExtension) {
 }
 
 TEST(AudioFileTest, BadFilesAreRefusedByName) {
-  TempDir dir;
+  TestFolder dir;
   auto write = [&](const std::string& name, const std::string& bytes) {
     std::ofstream(dir.path() + name, std::ios::binary) << bytes;
     return dir.path() + name;
@@ -227,7 +234,7 @@ class CountingSource : public FrameSource {
 // few blocks that sound and silence.
 // A sound of any name is read and described; what is no sound says why.
 TEST(AudioFileTest, SoundsOfAnyNameAreReadAndProbed) {
-  TempDir dir;
+  TestFolder dir;
   const std::string good = dir.path() + "Caf\xc3\xa9 \xce\xa9 kick.wav";
   const Pcm16 sound = testing::TestSignal(22050, 2, 3000, 3, 0.5);
   std::ofstream(std::filesystem::path(std::u8string(good.begin(), good.end())), std::ios::binary)

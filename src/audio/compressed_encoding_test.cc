@@ -1,7 +1,9 @@
 // FLAC and Ogg Vorbis files, read back by sox (not by the code that wrote
 // them): FLAC holds exactly the WAV's samples, Ogg the same sound, both
 // count the WAV's clipping, and a file that cannot be finished (a full disk,
-// an interrupted run) leaves nothing behind.
+// an interrupted run) leaves nothing behind. The Windows tests have no sox:
+// there libsndfile reads the files back, which shows at least that the
+// Windows build's own library writes both.
 
 #include "audio/compressed_encoding.h"
 
@@ -9,7 +11,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,15 +19,19 @@
 #include "audio/audio_decoding.h"
 #include "audio/audio_encoding.h"
 #include "platform/interrupt.h"
+#include "platform/this_system.h"
+#include "support/death_test_folder.h"
 #include "support/file_size_limit.h"
 #include "support/sound_files.h"
 #include "support/sox_decoder.h"
+#include "support/test_folder.h"
+#include "support/user_interrupt.h"
 
 namespace tamboro {
 namespace {
 
 using testing::Pcm16;
-using testing::TempDir;
+using testing::TestFolder;
 
 double Rms(const Pcm16& sound) {
   double sum = 0;
@@ -49,13 +54,13 @@ double RelativeError(const Pcm16& a, const Pcm16& b) {
 
 std::vector<std::string> FilesIn(const std::string& dir) {
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename());
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }
 
 TEST(CompressedEncodingTest, FlacHoldsTheWavSamplesOggTheSameSound) {
-  TempDir dir;
+  TestFolder dir;
   for (int channels : {1, 2}) {
     // Loud enough that a share of the samples do not fit 16 bits.
     const std::string source = dir.path() + "source.wav";
@@ -79,7 +84,11 @@ TEST(CompressedEncodingTest, FlacHoldsTheWavSamplesOggTheSameSound) {
       ASSERT_TRUE(WriteCompressedAudioFile(path, clip, type, &clipped, &error)) << error;
       EXPECT_EQ(clipped, wav_clipped);
       Pcm16 got;
-      ASSERT_TRUE(testing::DecodeWithSox(path, &got, &error)) << error;
+      if (ThisSystem() == System::kWindows) {
+        got = testing::ReadPcm16(path);
+      } else {
+        ASSERT_TRUE(testing::DecodeWithSox(path, &got, &error)) << error;
+      }
       EXPECT_EQ(got.rate, 44100);
       EXPECT_EQ(got.channels, channels);
       EXPECT_EQ(got.frames(), want.frames());
@@ -109,7 +118,8 @@ TEST(CompressedEncodingTest, TypeComesFromTheExtension) {
 // A disk that fills up part way: the reason names the file, an earlier file
 // of that name stays as it was, and no temporary file is left.
 TEST(CompressedEncodingTest, FullDiskLeavesTheEarlierFile) {
-  TempDir dir;
+  if (ThisSystem() == System::kWindows) GTEST_SKIP() << "a full disk is made with a POSIX file size limit";
+  TestFolder dir;
   const std::string source = dir.path() + "source.wav";
   ASSERT_TRUE(WritePcm16(source, testing::TestSignal(44100, 2, 441000, 3)));
   Clip clip;
@@ -140,7 +150,7 @@ TEST(CompressedEncodingTest, FullDiskLeavesTheEarlierFile) {
 // temporary file with it. In a child process, since a caught signal stays
 // noted for the rest of the process.
 TEST(CompressedEncodingDeathTest, InterruptLeavesNoFile) {
-  TempDir dir;
+  testing::DeathTestFolder dir;
   const Clip minute = Clip::Silence(44100, 2, 60 * 44100);
   for (const auto& [type, name] : {std::pair{CompressedFileType::kFlac, "song.flac"},
                                    std::pair{CompressedFileType::kOggVorbis, "song.ogg"}}) {
@@ -148,7 +158,7 @@ TEST(CompressedEncodingDeathTest, InterruptLeavesNoFile) {
     EXPECT_EXIT(
         {
           CatchInterrupts();
-          std::raise(SIGINT);
+          testing::UserInterrupt();
           std::string error;
           try {
             WriteCompressedAudioFile(dir.path() + name, minute, type, nullptr, &error);

@@ -8,11 +8,12 @@
 #include <string_view>
 
 #include "support/sound_files.h"
+#include "support/test_folder.h"
 
 namespace tamboro {
 namespace {
 
-using testing::TempDir;
+using testing::TestFolder;
 
 std::string FileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -48,7 +49,7 @@ TEST(MemoryWorkDirTest, TakesTheRuleForWorkingFilesAndTheFolderAsGiven) {
 // A file an earlier broken run left on disk under a working name is never
 // read, and a working file never touches the disk until persisted.
 TEST(MemoryWorkDirTest, WorkingFilesLiveOnlyInMemory) {
-  TempDir folder;
+  TestFolder folder;
   const std::string stale = folder.path() + "dtrack.aiff";
   std::ofstream(stale) << "left by a crashed run";
   MemoryWorkDir dir(folder.path(), TestWorkingFile);
@@ -91,7 +92,7 @@ TEST(MemoryWorkDirTest, WorkingFilesLiveOnlyInMemory) {
 }
 
 TEST(MemoryWorkDirTest, OtherPathsAreRealFiles) {
-  TempDir folder;
+  TestFolder folder;
   MemoryWorkDir dir(folder.path(), TestWorkingFile);
   const std::string out = folder.path() + "song_01-02-03_04.05PM.aiff";
   std::string error;

@@ -1,11 +1,12 @@
 #include "midi/midi_map.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
 
-#include "support/sound_files.h"
+#include "support/special_files.h"
+#include "support/test_folder.h"
 
 namespace tamboro {
 namespace {
@@ -59,7 +60,7 @@ TEST(MidiMapTest, ABadLineIsNamedWithFileAndLine) {
 }
 
 TEST(MidiMapTest, AnAbsentFileIsAnEmptyMapAndAnUnreadableOneAnError) {
-  testing::TempDir dir;
+  testing::TestFolder dir;
   MidiMap map;
   map.notes[0] = 99;
   std::string error;
@@ -70,7 +71,7 @@ TEST(MidiMapTest, AnAbsentFileIsAnEmptyMapAndAnUnreadableOneAnError) {
   EXPECT_FALSE(ReadMidiMap(dir.path() + kMidiMapFileName, &map, &error));
   EXPECT_EQ(error, dir.path() + "midimap.txt, line 2: the note must be a number from 0 to 127, found \"x\"");
 
-  ASSERT_EQ(::mkdir((dir.path() + "folder").c_str(), 0755), 0);
+  ASSERT_TRUE(std::filesystem::create_directory(testing::TestFolder::Native(dir.path() + "folder")));
   EXPECT_FALSE(ReadMidiMap(dir.path() + "folder", &map, &error));
   EXPECT_EQ(error, "Cannot read " + dir.path() + "folder: a folder, not a regular file");
 }
@@ -78,14 +79,15 @@ TEST(MidiMapTest, AnAbsentFileIsAnEmptyMapAndAnUnreadableOneAnError) {
 // A pipe or a device would hang the run or feed it without end; a huge line
 // is refused by the file's size, never read whole.
 TEST(MidiMapTest, OnlyARegularFileOfBoundedSizeIsRead) {
-  testing::TempDir dir;
+  testing::TestFolder dir;
   MidiMap map;
   std::string error;
-  ASSERT_EQ(::mkfifo((dir.path() + "fifo").c_str(), 0644), 0);
-  EXPECT_FALSE(ReadMidiMap(dir.path() + "fifo", &map, &error));
-  EXPECT_EQ(error, "Cannot read " + dir.path() + "fifo: a pipe (FIFO), not a regular file");
-  EXPECT_FALSE(ReadMidiMap("/dev/zero", &map, &error));
-  EXPECT_EQ(error, "Cannot read /dev/zero: a device, not a regular file");
+  const testing::NamedPipe fifo(dir.path(), "fifo");
+  EXPECT_FALSE(ReadMidiMap(fifo.path(), &map, &error));
+  EXPECT_EQ(error, "Cannot read " + fifo.path() + ": a pipe (FIFO), not a regular file");
+  const std::string device = testing::DevicePath();
+  EXPECT_FALSE(ReadMidiMap(device, &map, &error));
+  EXPECT_EQ(error, "Cannot read " + device + ": a device, not a regular file");
 
   std::ofstream(dir.path() + "long.txt") << "1 = " << std::string(1 << 20, '7') << "\n";
   EXPECT_FALSE(ReadMidiMap(dir.path() + "long.txt", &map, &error));

@@ -12,9 +12,11 @@
 #include <sstream>
 
 #include "midi/midi_timing.h"
+#include "platform/this_system.h"
 #include "support/missing_tool.h"
 #include "support/require_tool.h"
 #include "support/sound_files.h"
+#include "support/test_folder.h"
 
 namespace tamboro {
 namespace {
@@ -116,7 +118,7 @@ class WriteMidiFileTest : public ::testing::Test {
     body_.sample_present[slot] = 1;
   }
 
-  testing::TempDir dir_;
+  testing::TestFolder dir_;
   PatternHeader header_{true, kNewLayoutDrums, 0, 0};
   PatternBody body_;
 };
@@ -153,6 +155,7 @@ TEST_F(WriteMidiFileTest, MidoReadsTracksNamesNotesAndTimesAsRecorded) {
   EXPECT_EQ(summary.drum_tracks, 5);
   EXPECT_EQ(summary.notes, 3 + 3 + 5 + 1 + 1);
 
+  if (ThisSystem() == System::kWindows) GTEST_SKIP() << "mido, the independent reader, is the Linux tests' own";
   MidoView view;
   ASSERT_TRUE(ReadWithMido(path, &view));
   EXPECT_EQ(view.format, 1);
@@ -221,6 +224,7 @@ TEST_F(WriteMidiFileTest, WithoutAGivenTempoTheFileTakesTheHeardOne) {
   EXPECT_EQ(summary.source, TempoSource::kEstimated);
   EXPECT_NEAR(summary.bpm, 90, 1);
 
+  if (ThisSystem() == System::kWindows) GTEST_SKIP() << "mido, the independent reader, is the Linux tests' own";
   MidoView view;
   ASSERT_TRUE(ReadWithMido(path, &view));
   ASSERT_EQ(view.tempos.size(), 1u);
@@ -299,6 +303,7 @@ std::vector<double> Onsets(const testing::Pcm16& sound) {
 
 // The file played by a General MIDI synthesiser sounds where the hits are.
 TEST_F(WriteMidiFileTest, FluidsynthPlaysTheHitsWhereTheyWereRecorded) {
+  if (ThisSystem() == System::kWindows) GTEST_SKIP() << "fluidsynth is the Linux tests' own";
   ASSERT_TRUE(testing::RequireTool("fluidsynth", "fluidsynth"));
   ASSERT_TRUE(testing::RequireFile(kSoundFont, "fluid-soundfont-gm"));
   header_ = PatternHeader{false, kOldLayoutDrums, 0, 0};

@@ -18,6 +18,7 @@
 #include "support/bytes_work_dir.h"
 #include "support/captured_text.h"
 #include "support/sound_files.h"
+#include "support/test_folder.h"
 
 namespace tamboro {
 namespace {
@@ -35,7 +36,7 @@ std::string FileBytes(const std::string& path) {
 
 class DllBladeEncTest : public ::testing::Test {
  protected:
-  testing::TempDir dir;
+  testing::TestFolder dir;
   testing::BytesWorkDir work_dir;
   testing::CapturedFile out, err;
 };

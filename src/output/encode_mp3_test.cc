@@ -1,7 +1,6 @@
 #include "output/encode_mp3.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -18,9 +17,11 @@
 #include "audio/memory_work_dir.h"
 #include "audio/work_dir.h"
 #include "output/bladeenc.h"
+#include "platform/this_system.h"
 #include "support/bytes_work_dir.h"
 #include "support/captured_text.h"
 #include "support/file_size_limit.h"
+#include "support/test_folder.h"
 
 namespace tamboro {
 namespace {
@@ -107,15 +108,6 @@ std::string Wav(size_t bytes) {
 
 class EncodeMp3Test : public ::testing::Test {
  public:
-  void SetUp() override {
-    dir = std::filesystem::path(::testing::TempDir()) /
-          ("encode_mp3_" + std::to_string(getpid()) + "_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir);
-    base = (dir / "song").string();
-  }
-  void TearDown() override { std::filesystem::remove_all(dir); }
-
   int Encode(uint8_t stereo = 1, Mp3Report* failure = nullptr) {
     return EncodeWith({out.file(), err.file()}, stereo, failure);
   }
@@ -138,8 +130,9 @@ class EncodeMp3Test : public ::testing::Test {
     return s.str();
   }
 
-  std::filesystem::path dir;
-  std::string base;
+  testing::TestFolder folder;
+  const std::filesystem::path dir = testing::TestFolder::Native(folder.path());
+  std::string base = folder.path() + "song";
   bool loads = true;
   std::unique_ptr<FakeLibrary> library = std::make_unique<FakeLibrary>();
   BytesWorkDir work_dir;
@@ -305,7 +298,7 @@ TEST_F(EncodeMp3Test, EachFailureWritesItsMessageToItsStream) {
        "beEncodeChunk() failed (5)", "(code 5)", "close 7"},
   };
   for (const Case& c : cases) {
-    SetUp();
+    base = folder.path() + "song";
     library = std::make_unique<FakeLibrary>();
     loads = true;
     work_dir.files["/prog/final.wav"] = Wav(4444);
@@ -377,9 +370,9 @@ TEST_F(EncodeMp3Test, LackingAnyOperationItNeedsIsRefusedBeforeAnyCall) {
 }
 
 TEST_F(EncodeMp3Test, FullDiskIsAnOutputFileWriteErrorAndLeavesTheEarlierFile) {
+  if (ThisSystem() == System::kWindows) GTEST_SKIP() << "a full disk is made with a POSIX file size limit";
   // Large chunks fail at once, small ones at the last bytes.
   for (uint32_t chunk : {100000u, 100u}) {
-    SetUp();
     library = std::make_unique<FakeLibrary>();
     library->chunk_samples = chunk;
     library->buffer_size = chunk;
@@ -404,7 +397,10 @@ TEST_F(EncodeMp3Test, LinkAtTheOutputNameIsReplacedNotFollowed) {
   work_dir.files["/prog/final.wav"] = Wav(4444);
   const std::string target = (dir / "precious.txt").string();
   std::ofstream(target) << "not an MP3";
-  std::filesystem::create_symlink(target, base + ".mp3");
+  std::error_code no_link;
+  std::filesystem::create_symlink(target, base + ".mp3", no_link);
+  if (no_link && ThisSystem() == System::kWindows) GTEST_SKIP() << "links need a privilege: " << no_link.message();
+  ASSERT_FALSE(no_link) << no_link.message();
   ASSERT_EQ(Encode(), 0);
   EXPECT_FALSE(std::filesystem::is_symlink(base + ".mp3"));
   EXPECT_EQ(Output().size(), 2200u + 3);

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstring>
@@ -20,7 +19,9 @@
 #include "support/file_size_limit.h"
 #include "support/mpg123_decoder.h"
 #include "support/sound_files.h"
+#include "support/test_folder.h"
 #include "output/lame_bladeenc.h"
+#include "platform/this_system.h"
 
 namespace tamboro {
 namespace {
@@ -80,22 +81,14 @@ int64_t Onset(const Decoded& d, int64_t from) {
 
 class LameMp3EncoderTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = std::filesystem::path(::testing::TempDir()) /
-          ("lame_mp3_" + std::to_string(getpid()) + "_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir);
-    base = (dir / "song_03-15-08_02.05PM").string();
-  }
-  void TearDown() override { std::filesystem::remove_all(dir); }
-
-  std::filesystem::path dir;
-  std::string base;
+  testing::TestFolder folder;
+  const std::string base = folder.path() + "song_03-15-08_02.05PM";
   BytesWorkDir work_dir;
   testing::CapturedFile out, err;
 };
 
 TEST_F(LameMp3EncoderTest, DecodesToTheMixChannelsLengthAndOnsets) {
+  if (ThisSystem() == System::kWindows) GTEST_SKIP() << "mpg123, the independent reader, is the Linux tests' own";
   const int frames = 3 * 44100 + 777;
   const std::vector<int> clicks = {0, 22050, 100000};
   for (int channels : {1, 2}) {
@@ -105,7 +98,7 @@ TEST_F(LameMp3EncoderTest, DecodesToTheMixChannelsLengthAndOnsets) {
     ASSERT_EQ(result.code, 0) << result.reason << err.text();
     EXPECT_EQ(result.reason, "");
 
-    Decoded d = DecodeMp3(base + ".mp3", (dir / "decoded.wav").string());
+    Decoded d = DecodeMp3(base + ".mp3", folder.path() + "decoded.wav");
     EXPECT_EQ(d.channels, channels);
     EXPECT_NEAR(d.frames, frames, 1152) << channels;
     int64_t from = 0;
@@ -136,6 +129,7 @@ TEST_F(LameMp3EncoderTest, MissingLibraryIsAClearFailure) {
 // A run that cannot finish its MP3 leaves no part of it, and an earlier
 // file of that name as it was.
 TEST_F(LameMp3EncoderTest, FailedEncodingLeavesTheEarlierFile) {
+  if (ThisSystem() == System::kWindows) GTEST_SKIP() << "a full disk is made with a POSIX file size limit";
   work_dir.files["/prog/final.wav"] = ClickWav(2, 5 * 44100, {0});
   std::ofstream(base + ".mp3") << "an earlier song";
   LameMp3Encoder encoder(work_dir, Mp3EncoderLibrary(), {out.file(), err.file()});
@@ -158,9 +152,9 @@ TEST_F(LameMp3EncoderTest, FailedEncodingLeavesTheEarlierFile) {
 // A library without LAME's functions (the C library) loads, but offers no
 // stream; the encoder refuses it before writing anything.
 TEST_F(LameMp3EncoderTest, LibraryWithoutLameFunctionsIsRefused) {
-  constexpr const char* kNotLame = "libc.so.6";
+  const std::string not_lame = ThisSystem() == System::kWindows ? "msvcrt.dll" : "libc.so.6";
   std::string error;
-  std::unique_ptr<LameBladeEnc> layer = LameBladeEnc::Load(kNotLame, &error);
+  std::unique_ptr<LameBladeEnc> layer = LameBladeEnc::Load(not_lame, &error);
   ASSERT_NE(layer, nullptr) << error;
   for (BeOperation op : {BeOperation::kInitStream, BeOperation::kEncodeChunk,
                          BeOperation::kDeinitStream, BeOperation::kCloseStream,
@@ -180,10 +174,10 @@ TEST_F(LameMp3EncoderTest, LibraryWithoutLameFunctionsIsRefused) {
   HBE_STREAM stream = 0;
   EXPECT_EQ(layer->beInitStream(&config, &samples, &size, &stream), BE_ERR_NO_MORE_HANDLES);
   EXPECT_EQ(layer->beCloseStream(1), BE_ERR_INVALID_HANDLE);
-  EXPECT_EQ(layer->beWriteVBRHeader((dir / "none.mp3").c_str()), BE_ERR_INVALID_HANDLE);
+  EXPECT_EQ(layer->beWriteVBRHeader((folder.path() + "none.mp3").c_str()), BE_ERR_INVALID_HANDLE);
 
   work_dir.files["/prog/final.wav"] = ClickWav(2, 1000, {});
-  LameMp3Encoder encoder(work_dir, {kNotLame, EncoderKind::kLameFunctions}, {out.file(), err.file()});
+  LameMp3Encoder encoder(work_dir, {not_lame, EncoderKind::kLameFunctions}, {out.file(), err.file()});
   Mp3Result result = encoder.Encode("/prog/final.wav", base + ".mp3", 1, {});
   EXPECT_EQ(result.code, -1);
   EXPECT_NE(result.reason.find("lacks"), std::string::npos) << result.reason;
@@ -193,6 +187,9 @@ TEST_F(LameMp3EncoderTest, LibraryWithoutLameFunctionsIsRefused) {
 }
 
 TEST(LameBladeEncTest, StreamsSettingsAndTag) {
+  if (Mp3EncoderLibrary().kind != EncoderKind::kLameFunctions) {
+    GTEST_SKIP() << "this build speaks to the library's own BladeEnc exports";
+  }
   std::string error;
   std::unique_ptr<LameBladeEnc> layer = LameBladeEnc::Load(Mp3EncoderLibrary().path, &error);
   ASSERT_NE(layer, nullptr) << error;
@@ -251,7 +248,8 @@ TEST(LameBladeEncTest, StreamsSettingsAndTag) {
             BE_ERR_INVALID_HANDLE);
 
   // A whole stream to a file; the tag lands in the frame LAME left empty.
-  const std::string path = ::testing::TempDir() + "/lame_layer_" + std::to_string(getpid()) + ".mp3";
+  const testing::TestFolder folder;
+  const std::string path = folder.path() + "lame_layer.mp3";
   std::string file;
   for (int i = 0; i < 40; ++i) {
     ASSERT_EQ(be.beEncodeChunk(second, samples, pcm.data(), mp3.data(), &produced), 0u);

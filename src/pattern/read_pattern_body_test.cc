@@ -1,13 +1,13 @@
 #include "pattern/read_pattern_body.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <utility>
 #include <vector>
 
 #include "support/ktb_builder.h"
+#include "support/test_folder.h"
 
 namespace tamboro {
 namespace {
@@ -250,17 +250,12 @@ TEST(ReadPatternBodyTest, UnusedRecordsAreNotChecked) {
 
 class ReadPatternBodyFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "ktbbodyXXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
 
   // The problem's text, "" for none.
   std::string Problem(const BodyResult& r) { return r.problem ? KtbProblemText(*r.problem) : ""; }
 
-  std::filesystem::path dir_;
+  testing::TestFolder folder_;
+  const std::filesystem::path dir_ = testing::TestFolder::Native(folder_.path());
 };
 
 TEST_F(ReadPatternBodyFileTest, ReadsTheFileFromDisk) {

@@ -1,15 +1,16 @@
 #include "pattern/read_pattern_header.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 #include <utility>
 #include <vector>
 
+#include "support/environment_setting.h"
 #include "support/ktb_builder.h"
+#include "support/special_files.h"
+#include "support/test_folder.h"
 
 namespace tamboro {
 namespace {
@@ -20,14 +21,7 @@ constexpr std::time_t kStart = 1796306709;  // Thu Dec 03 14:05:09 2026 UTC
 
 class ReadPatternHeaderTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    setenv("TZ", "UTC", 1);
-    tzset();
-    std::string tmpl = (std::filesystem::temp_directory_path() / "ktbheaderXXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
+  void SetUp() override { testing::UseTimeZone("UTC"); }
 
   std::string Write(const std::string& name, const std::string& bytes) {
     std::string path = (dir_ / name).string();
@@ -35,7 +29,8 @@ class ReadPatternHeaderTest : public ::testing::Test {
     return path;
   }
 
-  std::filesystem::path dir_;
+  testing::TestFolder folder_;
+  const std::filesystem::path dir_ = testing::TestFolder::Native(folder_.path());
 };
 
 TEST_F(ReadPatternHeaderTest, NewLayoutLogsTagTimePathAndKits) {
@@ -74,14 +69,15 @@ TEST_F(ReadPatternHeaderTest, TagEndsAtItsFirstZeroByte) {
 // The system's reason for a path that cannot be opened, or that a folder,
 // FIFO or device is no file; nothing to log.
 TEST_F(ReadPatternHeaderTest, WhatCannotBeOpenedSaysWhy) {
-  const std::string fifo = (dir_ / "fifo.ktb").string();
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const testing::NamedPipe pipe(folder_.path(), "fifo.ktb");
+  const std::string& fifo = pipe.path();
+  const std::string device = testing::DevicePath();
   const std::string missing = (dir_ / "missing.ktb").string();
   for (const auto& [path, text] : std::vector<std::pair<std::string, std::string>>{
            {missing, "Error opening KTB file: " + missing + ": No such file or directory"},
            {dir_.string(), "Error opening KTB file: " + dir_.string() + ": a folder, not a regular file"},
            {fifo, "Error opening KTB file: " + fifo + ": a pipe (FIFO), not a regular file"},
-           {"/dev/zero", "Error opening KTB file: /dev/zero: a device, not a regular file"},
+           {device, "Error opening KTB file: " + device + ": a device, not a regular file"},
        }) {
     HeaderResult r = ReadPatternHeader(path, kStart);
     ASSERT_TRUE(r.problem.has_value()) << path;

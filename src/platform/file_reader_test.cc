@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "support/sound_files.h"
+#include "support/test_folder.h"
 
 namespace tamboro {
 namespace {
@@ -13,7 +13,7 @@ namespace {
 std::filesystem::path Utf8(const std::string& path) { return std::u8string(path.begin(), path.end()); }
 
 TEST(FileReaderTest, ReadsAFileOfAnyNameFromWhereverItIsAsked) {
-  testing::TempDir dir;
+  testing::TestFolder dir;
   const std::string path = dir.path() + "Caf\xc3\xa9 \xce\xa9 kick.wav";
   std::ofstream(Utf8(path), std::ios::binary) << "0123456789";
   std::string error;
@@ -37,7 +37,7 @@ TEST(FileReaderTest, ReadsAFileOfAnyNameFromWhereverItIsAsked) {
 }
 
 TEST(FileReaderTest, OnlyARegularFileIsOpened) {
-  testing::TempDir dir;
+  testing::TestFolder dir;
   std::filesystem::create_directories(Utf8(dir.path() + "Samples"));
   const struct {
     std::string path;

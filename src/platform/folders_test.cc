@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "platform/paths.h"
-#include "support/sound_files.h"
+#include "support/test_folder.h"
 
 namespace tamboro {
 namespace {
@@ -14,7 +14,7 @@ namespace {
 std::filesystem::path Utf8(const std::string& path) { return std::u8string(path.begin(), path.end()); }
 
 TEST(FoldersTest, TellsWhatHoldsAFoldersName) {
-  testing::TempDir dir;
+  testing::TestFolder dir;
   std::filesystem::create_directories(Utf8(dir.path() + "home"));
   std::ofstream(Utf8(dir.path() + "file")) << "x";
   const struct {
@@ -36,7 +36,7 @@ TEST(FoldersTest, TellsWhatHoldsAFoldersName) {
 }
 
 TEST(FoldersTest, MakesEveryMissingFolderOfAnyName) {
-  testing::TempDir dir;
+  testing::TestFolder dir;
   const std::string path = dir.path() + "d\xc3\xa9j\xc3\xa0/\xce\xa9/tamboro";
   std::string error;
   ASSERT_TRUE(MakeFolders(path, &error)) << error;

@@ -7,22 +7,20 @@
 #include <filesystem>
 
 #include "platform/output_file.h"
-#include "platform/test_folder.h"
-#include "platform/this_system.h"
+#include "support/death_test_folder.h"
+#include "support/test_folder.h"
+#include "support/user_interrupt.h"
 
 namespace tamboro {
 namespace {
 
-// The status of a process a signal killed, as a death test sees it: the
-// signal's number, with no core.
-bool KilledBySigint(int status) { return status == SIGINT; }
+using testing::TestFolder;
 
 // The first interrupt is noted and thrown where the work looks; the second
 // removes the files being written and ends the process by the signal. In a
 // child process: the note is the program's one static state.
 TEST(InterruptDeathTest, TheFirstIsNotedAndTheSecondEndsTheRunWithoutItsFiles) {
-  if (ThisSystem() == System::kWindows) GTEST_SKIP() << "the console's events come from the console";
-  TestFolder folder;
+  testing::DeathTestFolder folder;
   const std::string path = folder.path() + "s\u00f6ng.wav";
   EXPECT_EXIT(
       {
@@ -30,7 +28,8 @@ TEST(InterruptDeathTest, TheFirstIsNotedAndTheSecondEndsTheRunWithoutItsFiles) {
         std::string error;
         std::optional<OutputFile> out = OutputFile::Create(path, &error);
         if (!out || !out->WriteAll("half", 4, &error)) std::exit(3);
-        std::raise(SIGINT);
+        if (std::filesystem::is_empty(TestFolder::Native(folder.path()))) std::exit(8);
+        testing::UserInterrupt();
         if (PendingInterrupt() != SIGINT) std::exit(4);
         try {
           ThrowIfInterrupted();
@@ -38,10 +37,10 @@ TEST(InterruptDeathTest, TheFirstIsNotedAndTheSecondEndsTheRunWithoutItsFiles) {
         } catch (const Interrupted& interrupted) {
           if (interrupted.signal != SIGINT) std::exit(6);
         }
-        std::raise(SIGINT);
+        testing::UserInterrupt();
         std::exit(7);
       },
-      KilledBySigint, "");
+      testing::EndedByInterrupt, "");
   int entries = 0;
   for (const auto& e : std::filesystem::directory_iterator(TestFolder::Native(folder.path()))) entries += e.exists();
   EXPECT_EQ(entries, 0);

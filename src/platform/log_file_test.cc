@@ -4,12 +4,13 @@
 
 #include <filesystem>
 
-#include "platform/test_folder.h"
 #include "platform/this_system.h"
+#include "support/test_folder.h"
 
 namespace tamboro {
 namespace {
 
+using testing::TestFolder;
 namespace fs = std::filesystem;
 
 TEST(LogFileTest, ReplacesWhatWasAtTheNameAndWritesEachLineAtOnce) {

@@ -9,12 +9,13 @@
 #include <vector>
 
 #include "platform/disk.h"
-#include "platform/test_folder.h"
 #include "platform/this_system.h"
+#include "support/test_folder.h"
 
 namespace tamboro {
 namespace {
 
+using testing::TestFolder;
 namespace fs = std::filesystem;
 
 class OutputFileTest : public ::testing::Test {
@@ -84,8 +85,9 @@ TEST_F(OutputFileTest, ALinkAtTheNameIsReplacedAndItsTargetKept) {
 
 TEST_F(OutputFileTest, NamesThatCannotBeMadeAreRefusedAtOnce) {
   fs::create_directory(TestFolder::Native(dir_ + "taken"));
-  // The system's own words for each (Windows' differ between its versions
-  // and Wine).
+  // The system's own words for each; Windows' common file errors in the
+  // words the POSIX build gives (its others differ between its versions and
+  // Wine).
   const bool windows = ThisSystem() == System::kWindows;
   const struct {
     std::string name;
@@ -93,8 +95,7 @@ TEST_F(OutputFileTest, NamesThatCannotBeMadeAreRefusedAtOnce) {
   } cases[] = {
       {std::string(300, 'x') + ".wav", {windows ? "too long" : "File name too long"}},
       {"taken", {windows ? "a folder, not a regular file" : "Is a directory"}},
-      {"missing/song.wav", windows ? std::vector<std::string>{"cannot find the path", "Path not found"}
-                                   : std::vector<std::string>{"No such file or directory"}},
+      {"missing/song.wav", {"No such file or directory"}},
   };
   for (const auto& c : cases) {
     std::string error;

@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "platform/path_text.h"
-#include "support/sound_files.h"
+#include "support/test_folder.h"
 
 namespace tamboro {
 namespace {
@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 fs::path Utf8(const std::string& path) { return std::u8string(path.begin(), path.end()); }
 
 TEST(PathFactsTest, ANameIsToldAsItIsAndTwoPathsToOneFileAreOne) {
-  testing::TempDir dir;
+  testing::TestFolder dir;
   const std::string a = dir.path() + "\xce\xa9.wav";
   std::ofstream(Utf8(a)) << "x";
   std::ofstream(Utf8(dir.path() + "other.wav")) << "x";
@@ -37,7 +37,7 @@ TEST(PathFactsTest, ANameIsToldAsItIsAndTwoPathsToOneFileAreOne) {
 
 TEST(PathFactsTest, ALinkIsItselfNotWhatItLeadsTo) {
   if (NativePathSyntax() == PathSyntax::kWindows) GTEST_SKIP() << "links need rights on Windows";
-  testing::TempDir dir;
+  testing::TestFolder dir;
   fs::create_directories(dir.path() + "folder");
   fs::create_directory_symlink(dir.path() + "folder", dir.path() + "link");
   fs::create_symlink(dir.path() + "nowhere", dir.path() + "dangling");

@@ -5,12 +5,13 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "platform/test_folder.h"
 #include "platform/this_system.h"
+#include "support/test_folder.h"
 
 namespace tamboro {
 namespace {
 
+using testing::TestFolder;
 namespace fs = std::filesystem;
 
 // A device every process of the system can name.

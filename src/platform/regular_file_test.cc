@@ -7,12 +7,13 @@
 #include <iterator>
 
 #include "platform/input_file.h"
-#include "platform/test_folder.h"
 #include "platform/this_system.h"
+#include "support/test_folder.h"
 
 namespace tamboro {
 namespace {
 
+using testing::TestFolder;
 using Status = RegularFile::Status;
 
 TEST(RegularFileTest, ReadsOnlyARegularFileWithinItsBound) {

@@ -7,12 +7,13 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/test_folder.h"
 #include "platform/this_system.h"
+#include "support/test_folder.h"
 
 namespace tamboro {
 namespace {
 
+using testing::TestFolder;
 bool AsciiCaseBlindEqual(const std::string& a, const std::string& b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
     return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));

@@ -5,11 +5,12 @@
 #include "platform/output_file.h"
 #include "platform/program_path.h"
 #include "platform/paths.h"
-#include "platform/test_folder.h"
+#include "support/test_folder.h"
 
 namespace tamboro {
 namespace {
 
+using testing::TestFolder;
 TEST(TerminalTest, AFileIsNoTerminalAndHasNoSize) {
   TestFolder folder;
   std::string error;

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "support/sound_files.h"
+#include "support/test_folder.h"
 
 namespace tamboro {
 namespace {
@@ -14,7 +14,7 @@ namespace {
 std::filesystem::path Utf8(const std::string& path) { return std::u8string(path.begin(), path.end()); }
 
 TEST(WriteInPlaceTest, OverwritesTheStartAndNothingElse) {
-  testing::TempDir dir;
+  testing::TestFolder dir;
   const std::string path = dir.path() + "Caf\xc3\xa9.mp3";
   std::ofstream(Utf8(path), std::ios::binary) << "..........frames";
   std::string error;

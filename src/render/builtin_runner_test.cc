@@ -14,18 +14,20 @@
 #include "audio/disk_work_dir.h"
 #include "audio/clip.h"
 #include "audio/memory_work_dir.h"
+#include "platform/this_system.h"
 #include "render/working_files.h"
 #include "support/command_text.h"
 #include "support/sound_files.h"
 #include "support/require_tool.h"
 #include "support/sox_process_runner.h"
+#include "support/test_folder.h"
 
 namespace tamboro {
 namespace {
 
 using testing::Pcm16;
 using testing::ReadPcm16;
-using testing::TempDir;
+using testing::TestFolder;
 
 std::string Expand(const std::string& line, const std::string& dir) {
   std::string out;
@@ -67,9 +69,10 @@ struct Case {
 class RunnerVersusSoxTest : public ::testing::TestWithParam<Case> {};
 
 TEST_P(RunnerVersusSoxTest, SameSamples) {
+  if (ThisSystem() == System::kWindows) GTEST_SKIP() << "the sound tool (sox) is the Linux tests' own";
   ASSERT_TRUE(testing::RequireTool("sox", "sox"));
   const Case& c = GetParam();
-  TempDir ours_dir, sox_dir;
+  TestFolder ours_dir, sox_dir;
   WriteInputs(ours_dir.path());
   WriteInputs(sox_dir.path());
 
@@ -162,7 +165,7 @@ namespace tamboro {
 namespace {
 
 using testing::Pcm16;
-using testing::TempDir;
+using testing::TestFolder;
 
 class BuiltinRunnerTest : public ::testing::Test {
  protected:
@@ -178,7 +181,7 @@ class BuiltinRunnerTest : public ::testing::Test {
     return bytes;
   }
 
-  TempDir dir_;
+  TestFolder dir_;
   MemoryWorkDir work_dir_{dir_.path(), IsWorkingFileName};
   BuiltinRunner runner_{work_dir_};
 };

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <ctime>
 #include <deque>
 #include <set>
@@ -18,10 +17,12 @@
 #include "platform/clock.h"
 #include "support/captured_text.h"
 #include "support/command_text.h"
+#include "support/environment_setting.h"
 #include "support/recording_runner.h"
 #include "settings/output_format.h"
 #include "support/screen_model.h"
 #include "support/sound_files.h"
+#include "support/test_folder.h"
 
 namespace tamboro {
 namespace {
@@ -85,8 +86,7 @@ class FakeEncoder : public Mp3Encoder {
 class DeliverTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("TZ", "UTC", 1);
-    tzset();
+    testing::UseTimeZone("UTC");
     work_dir.files.insert("/prog/final.wav");
     request.program_dir = "/prog/";
     request.output_base = "/songs/beat1";
@@ -131,8 +131,7 @@ class DeliverTest : public ::testing::Test {
 };
 
 TEST(OutputSuffixTest, TwelveHourClockInLocalTime) {
-  setenv("TZ", "UTC", 1);
-  tzset();
+  testing::UseTimeZone("UTC");
   struct Case {
     std::time_t t;
     const char* suffix;
@@ -144,11 +143,9 @@ TEST(OutputSuffixTest, TwelveHourClockInLocalTime) {
   };
   for (const Case& c : cases) EXPECT_EQ(OutputSuffix(c.t), c.suffix) << c.t;
 
-  setenv("TZ", "EST5", 1);  // local time, not UTC
-  tzset();
+  testing::UseTimeZone("EST5");  // local time, not UTC
   EXPECT_EQ(OutputSuffix(kStart), "_03-15-08_09.05AM");
-  setenv("TZ", "UTC", 1);
-  tzset();
+  testing::UseTimeZone("UTC");
 }
 
 TEST_F(DeliverTest, WavSuccessWritesExactLinesAndClosingText) {
@@ -358,7 +355,7 @@ TEST_F(DeliverTest, QuoteInTheOutputNameIsCarriedAsIs) {
 // tool's line does: the engine must write every conversion format of the
 // table from that (a row without an encoder behind it fails here).
 TEST(DeliverFormatsTest, TheEngineWritesEveryConversionFormat) {
-  testing::TempDir dir;
+  testing::TestFolder dir;
   ASSERT_TRUE(testing::WritePcm16(dir.path() + "mix.wav", testing::TestSignal(44100, 2, 4410, 1)));
   DiskWorkDir disk;
   Clip mix;

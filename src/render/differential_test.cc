@@ -27,6 +27,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <numbers>
 #include <random>
 #include <set>
 #include <string>
@@ -35,6 +36,7 @@
 #include "audio/byte_reader.h"
 #include "audio/disk_work_dir.h"
 #include "audio/memory_work_dir.h"
+#include "platform/this_system.h"
 #include "render/command_runner.h"
 #include "render/beat_placement.h"
 #include "render/builtin_runner.h"
@@ -46,6 +48,7 @@
 #include "support/sound_files.h"
 #include "support/require_tool.h"
 #include "support/sox_process_runner.h"
+#include "support/test_folder.h"
 
 namespace tamboro {
 namespace {
@@ -83,7 +86,7 @@ Pcm16 DrumSound(std::mt19937& rng, int rate, int channels, int64_t frames) {
   for (int64_t i = 0; i < frames; ++i) {
     const double t = static_cast<double>(i) / rate;
     for (int c = 0; c < channels; ++c) {
-      const double v = std::exp(-decay * t) * (0.7 * std::sin(2 * M_PI * f * t + c) + 0.3 * noise(rng));
+      const double v = std::exp(-decay * t) * (0.7 * std::sin(2 * std::numbers::pi * f * t + c) + 0.3 * noise(rng));
       s.samples.push_back(static_cast<int16_t>(std::lround(v * 0.12 * 32767)));
     }
   }
@@ -280,11 +283,12 @@ std::set<int64_t> ResampledOnsets(const Pattern& p) {
 class DifferentialTest : public ::testing::TestWithParam<uint32_t> {};
 
 TEST_P(DifferentialTest, BuiltinRunnerMatchesTheSoundTool) {
+  if (ThisSystem() == System::kWindows) GTEST_SKIP() << "the sound tool (sox) is the Linux tests' own";
   ASSERT_TRUE(testing::RequireTool("sox", "sox"));
   const Pattern p = MakePattern(GetParam());
   SCOPED_TRACE(p.description);
 
-  testing::TempDir ours_dir, sox_dir;
+  testing::TestFolder ours_dir, sox_dir;
   ASSERT_NO_FATAL_FAILURE(Prepare(ours_dir.path(), p));
   ASSERT_NO_FATAL_FAILURE(Prepare(sox_dir.path(), p));
   MemoryWorkDir memory(ours_dir.path(), IsWorkingFileName);

@@ -1,18 +1,21 @@
 #include "render/output_names.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <thread>
 #include <vector>
 
 #include "platform/path_text.h"
+#include "platform/this_system.h"
 #include "render/output_choice.h"
 #include "render/output_claims.h"
+#include "support/environment_setting.h"
+#include "support/special_files.h"
+#include "support/test_folder.h"
 
 namespace tamboro {
 namespace {
@@ -24,10 +27,7 @@ constexpr std::time_t kNow = 1797112170;
 
 class OutputNamesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    setenv("TZ", "UTC", 1);
-    tzset();
-  }
+  void SetUp() override { testing::UseTimeZone("UTC"); }
 };
 
 TEST_F(OutputNamesTest, EveryNameARunGives) {
@@ -115,11 +115,16 @@ TEST(OutputClaimsTest, NoNameGoesTwice) {
 }
 
 TEST(OutputClaimsTest, KeptFilesAreSteppedOver) {
-  std::string root = (fs::temp_directory_path() / "claims-XXXXXX").string();
-  ASSERT_TRUE(mkdtemp(root.data()));
-  const std::string dir = root + "/";
+  const testing::TestFolder folder;
+  const std::string& dir = folder.path();
   std::ofstream(dir + "song.wav") << "mine";
-  fs::create_symlink(dir + "nowhere", dir + "song-2.wav");  // a dangling link holds its name too
+  std::error_code no_link;
+  fs::create_symlink(dir + "nowhere", dir + "song-2.wav", no_link);  // a dangling link holds its name too
+  if (no_link) {
+    // Links need a privilege on Windows; a file holds the name there.
+    ASSERT_EQ(ThisSystem(), System::kWindows) << no_link.message();
+    std::ofstream(dir + "song-2.wav") << "kept";
+  }
   OutputClaims claims;
   EXPECT_EQ(claims.Claim(dir + "song.wav", false), dir + "song.wav");  // replaced, as without -n
   EXPECT_EQ(claims.Claim(dir + "song.wav", true), dir + "song-3.wav");
@@ -130,7 +135,6 @@ TEST(OutputClaimsTest, KeptFilesAreSteppedOver) {
   EXPECT_EQ(rule.next_name(name), dir + "song-4.wav");
   EXPECT_EQ(name, dir + "song-4.wav");
   EXPECT_FALSE(NameRule(claims, dir + "song.wav", false, &name));
-  fs::remove_all(root);
 }
 
 TEST(OutputClaimsTest, JobsAtOnceGetDistinctNames) {
@@ -153,22 +157,23 @@ TEST(OutputClaimsTest, JobsAtOnceGetDistinctNames) {
 }
 
 TEST(OutputChoiceTest, MinusOIsCheckedBeforeAnythingIsMade) {
-  std::string root = (fs::temp_directory_path() / "choice-XXXXXX").string();
-  ASSERT_TRUE(mkdtemp(root.data()));
-  const std::string dir = root + "/";
+  const testing::TestFolder folder;
+  const std::string& dir = folder.path();
   std::ofstream(dir + "file.wav") << "x";
   fs::create_directory(dir + "out");
-  ASSERT_EQ(mkfifo((dir + "pipe.wav").c_str(), 0600), 0);
+  // A folder named without its separator gets the system's own.
+  const char separator = ThisSystem() == System::kWindows ? '\\' : '/';
   constexpr int kWav = 2;
-  const struct {
+  struct Case {
     std::string path;
     bool midi_only;
     bool format_given;
     int format;
     std::string folder, file, problem;
     int chosen;
-  } cases[] = {
-      {dir + "out", false, false, kWav, dir + "out/", "", "", 0},
+  };
+  std::vector<Case> cases = {
+      {dir + "out", false, false, kWav, dir + "out" + separator, "", "", 0},
       {dir + "out/", true, false, kWav, dir + "out/", "", "", 0},
       {dir + "out/x.flac", false, false, kWav, "", dir + "out/x.flac", "", 4},
       {dir + "file.wav", false, true, kWav, "", dir + "file.wav", "", 2},
@@ -177,7 +182,6 @@ TEST(OutputChoiceTest, MinusOIsCheckedBeforeAnythingIsMade) {
       {dir + "nodir/", false, false, kWav, "", "", "The output folder " + dir + "nodir/ does not exist", 0},
       {dir + "file.wav/x.wav", false, false, kWav, "", "",
        "The output folder " + dir + "file.wav/ is not a folder", 0},
-      {dir + "pipe.wav", false, false, kWav, "", "", "The output " + dir + "pipe.wav is not a file", 0},
       {dir + "out/x.txt", false, false, kWav, "", "",
        "The output " + dir + "out/x.txt does not say its format: end its name in one of .mp3, .wav, .aiff, .flac, .ogg",
        0},
@@ -186,6 +190,13 @@ TEST(OutputChoiceTest, MinusOIsCheckedBeforeAnythingIsMade) {
       {dir + "out/x.wav", true, false, kWav, "", dir + "out/x.wav",
        "The output " + dir + "out/x.wav of --midi-only must end in .mid", 0},
   };
+  // A FIFO in the folder; Windows keeps its pipes outside folders, where no
+  // output is put.
+  std::optional<testing::NamedPipe> pipe;
+  if (ThisSystem() == System::kPosix) {
+    pipe.emplace(dir, "pipe.wav");
+    cases.push_back({pipe->path(), false, false, kWav, "", "", "The output " + pipe->path() + " is not a file", 0});
+  }
   for (const auto& c : cases) {
     const OutputChoice choice = ChooseOutput(c.path, c.midi_only, c.format_given, c.format);
     EXPECT_EQ(choice.problem, c.problem) << c.path;
@@ -194,7 +205,6 @@ TEST(OutputChoiceTest, MinusOIsCheckedBeforeAnythingIsMade) {
     EXPECT_EQ(choice.file, c.file) << c.path;
     EXPECT_EQ(choice.format, c.chosen) << c.path;
   }
-  fs::remove_all(root);
 }
 
 }  // namespace

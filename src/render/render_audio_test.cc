@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -26,9 +25,12 @@
 #include "render/mixdown.h"
 #include "render/render_pattern.h"
 #include "render/working_files.h"
+#include "platform/this_system.h"
 #include "render/stage_test_env.h"
 #include "support/require_tool.h"
+#include "support/sound_files.h"
 #include "support/sox_process_runner.h"
+#include "support/test_folder.h"
 
 namespace tamboro {
 namespace {
@@ -36,28 +38,14 @@ namespace {
 constexpr int kRate = 44100;
 constexpr int64_t kTemplateFrames = 5 * kRate;
 
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "render_audio_XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
-    dir_ = pattern + "/";
-  }
-  ~TempFolder() { std::filesystem::remove_all(dir_); }
-  const std::string& dir() const { return dir_; }
-
- private:
-  std::string dir_;
-};
-
 // 16-bit PCM at 44100 Hz, interleaved.
 void WriteSound(const std::string& path, int format, int channels, const std::vector<float>& frames) {
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  std::filesystem::create_directories(testing::TestFolder::Native(path).parent_path());
   SF_INFO info{};
   info.samplerate = kRate;
   info.channels = channels;
   info.format = format | SF_FORMAT_PCM_16;
-  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+  SNDFILE* file = testing::OpenSoundFile(path, SFM_WRITE, &info);
   if (!file) throw std::runtime_error("cannot write " + path);
   sf_write_float(file, frames.data(), static_cast<sf_count_t>(frames.size()));
   sf_close(file);
@@ -224,8 +212,8 @@ class RenderAudioTest : public ::testing::Test {
   // `more`: writes further files into the program folder.
   Pcm RenderBuiltin(Pattern p, const std::string& subfolder = "", const std::string& failing = "",
                     const std::function<void(const std::string& dir)>& more = {}) {
-    TempFolder folder;
-    const std::string dir = folder.dir() + subfolder;
+    testing::TestFolder folder;
+    const std::string dir = folder.path() + subfolder;
     Prepare(dir, p);
     if (more) more(dir);
     MemoryWorkDir work_dir(dir, IsWorkingFileName);
@@ -246,8 +234,8 @@ class RenderAudioTest : public ::testing::Test {
 
   // The same lines run by the real sound tool on disk: the reference.
   Pcm RenderSox(Pattern p) {
-    TempFolder folder;
-    Prepare(folder.dir(), p);
+    testing::TestFolder folder;
+    Prepare(folder.path(), p);
     DiskWorkDir work_dir;
     testing::SoxProcessRunner runner;
     testing::StageEnv stage(runner, work_dir);
@@ -258,12 +246,12 @@ class RenderAudioTest : public ::testing::Test {
     EXPECT_EQ(stage.log.str().find("annot"), std::string::npos) << stage.log.str();
     // The cleanup leaves only what was there before, and the mix.
     std::vector<std::string> left;
-    for (const auto& entry : std::filesystem::directory_iterator(folder.dir())) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
       left.push_back(entry.path().filename().string());
     }
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"5.dat", "Samples", "final.wav"}));
-    return ReadWav(work_dir, folder.dir() + "final.wav");
+    return ReadWav(work_dir, folder.path() + "final.wav");
   }
 };
 
@@ -440,6 +428,7 @@ Pattern ReverbStereo() {
 }
 
 TEST_F(RenderAudioTest, TheSoundToolMakesTheSameMix) {
+  if (ThisSystem() == System::kWindows) GTEST_SKIP() << "the sound tool (sox) is the Linux tests' own";
   ASSERT_TRUE(testing::RequireTool("sox", "sox"));
   const struct {
     const char* name;

@@ -1,14 +1,15 @@
 #include "settings/read_config_file.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <utility>
 #include <vector>
+
+#include "support/special_files.h"
+#include "support/test_folder.h"
 
 namespace tamboro {
 namespace {
@@ -233,14 +234,8 @@ TEST(ReadConfigTextTest, WordsForFlagsAndFormats) {
 
 class ReadConfigFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "cfgXXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
-  std::filesystem::path dir_;
+  testing::TestFolder folder_;
+  const std::filesystem::path dir_ = testing::TestFolder::Native(folder_.path());
 };
 
 TEST_F(ReadConfigFileTest, ReadsTheFileAsTextAndNamesItInWarnings) {
@@ -259,8 +254,8 @@ TEST_F(ReadConfigFileTest, ReadsTheFileAsTextAndNamesItInWarnings) {
 
 TEST_F(ReadConfigFileTest, WhatCannotBeOpenedSaysWhyAndReadsNothing) {
   const std::string missing = (dir_ / "tamboro.cfg").string();
-  const std::string fifo = (dir_ / "fifo.cfg").string();
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const testing::NamedPipe pipe(folder_.path(), "fifo.cfg");
+  const std::string& fifo = pipe.path();
   const std::string huge = (dir_ / "huge.cfg").string();
   std::ofstream(huge, std::ios::binary) << std::string(kMaxConfigBytes + 1, ' ');
   for (const auto& [path, text] : std::vector<std::pair<std::string, std::string>>{

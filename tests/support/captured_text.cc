@@ -1,19 +1,30 @@
 #include "support/captured_text.h"
 
-#include <cstdlib>
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
+#include "support/file_stream.h"
 
 namespace tamboro::testing {
+namespace {
 
-CapturedFile::CapturedFile() : file_(open_memstream(&data_, &size_)) {}
+constexpr char kCaptureName[] = "captured.txt";
 
-CapturedFile::~CapturedFile() {
-  std::fclose(file_);
-  std::free(data_);
+}  // namespace
+
+// Binary, so Windows writes the line ends as they are printed.
+CapturedFile::CapturedFile() : file_(OpenFileStream(folder_.path() + kCaptureName, "w+b")) {
+  if (file_ == nullptr) {
+    throw std::runtime_error("cannot open " + folder_.path() + kCaptureName + ": " + std::strerror(errno));
+  }
 }
+
+CapturedFile::~CapturedFile() { std::fclose(file_); }
 
 std::string CapturedFile::text() {
   std::fflush(file_);
-  return std::string(data_, size_);
+  return folder_.Read(kCaptureName);
 }
 
 }  // namespace tamboro::testing

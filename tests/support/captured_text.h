@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "console/console_writer.h"
+#include "support/test_folder.h"
 
 namespace tamboro::testing {
 
@@ -20,7 +21,8 @@ class CollectingConsole : public ConsoleWriter {
   std::string text_;
 };
 
-// A FILE* in memory, for code that prints with fprintf.
+// A FILE* whose text can be read back at any time, for code that prints
+// with fprintf: a file in a folder of its own.
 class CapturedFile {
  public:
   CapturedFile();
@@ -28,11 +30,11 @@ class CapturedFile {
   CapturedFile(const CapturedFile&) = delete;
   CapturedFile& operator=(const CapturedFile&) = delete;
   std::FILE* file() { return file_; }
+  // All written so far.
   std::string text();
 
  private:
-  char* data_ = nullptr;
-  size_t size_ = 0;
+  TestFolder folder_;
   std::FILE* file_;
 };
 

@@ -1,33 +1,25 @@
 #pragma once
 // A full disk, as a test can make one without privileges: while this lives,
 // files this process writes cannot grow past `bytes` (writes fail with
-// EFBIG, "File too large", instead of raising SIGXFSZ).
+// EFBIG, "File too large", instead of raising SIGXFSZ). A POSIX resource
+// limit: Windows has none like it, so a test of a full disk skips there.
 
-#include <sys/resource.h>
-
-#include <csignal>
+#include <cstdint>
 
 namespace tamboro::testing {
 
 class FileSizeLimit {
  public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    previous_handler_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = saved_;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    std::signal(SIGXFSZ, previous_handler_);
-  }
+  // Throws std::runtime_error when the limit cannot be set (on Windows,
+  // always).
+  explicit FileSizeLimit(uint64_t bytes);
+  ~FileSizeLimit();
   FileSizeLimit(const FileSizeLimit&) = delete;
   FileSizeLimit& operator=(const FileSizeLimit&) = delete;
 
  private:
-  rlimit saved_{};
-  void (*previous_handler_)(int) = SIG_DFL;
+  uint64_t saved_ = 0;  // the limit before, put back at the end
+  void (*previous_handler_)(int) = nullptr;
 };
 
 }  // namespace tamboro::testing

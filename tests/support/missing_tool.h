@@ -2,7 +2,8 @@
 // What a test needs from outside the project, as a reason when it is not
 // there: "this test needs sox: apt-get install sox". Plain text, so support
 // code that benchmarks share can say it too; tests take the assertions of
-// require_tool.h. A missing tool fails a test, never skips it.
+// require_tool.h. A missing tool fails a test, never skips it. The Windows
+// build of the tests has none of these (tests that need one skip there).
 
 #include <string>
 

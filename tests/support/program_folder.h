@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/test_folder.h"
+
 namespace tamboro {
 
 struct ProgramRun {
@@ -87,7 +89,7 @@ class ProgramFolder {
                    std::string_view input, const Watcher& watch,
                    const std::vector<std::string>* environment, int timeout_seconds) const;
 
-  std::string root_;  // the temporary folder, removed at the end
+  testing::TestFolder root_;  // removed at the end, with all in it
   std::string dir_;
   int run_uid_ = -1;  // when not -1, runs are made as this user and group
   int run_gid_ = -1;

@@ -1,6 +1,8 @@
 #pragma once
 // Runs an outside program for a test: no shell, standard input and output
-// on /dev/null, its standard error kept for the reason.
+// on /dev/null, its standard error kept for the reason. The outside programs
+// (sox, mpg123, python3) are Debian's: the Windows build of the tests has
+// none, runs none (run_program_windows.cc), and its tests that need one skip.
 
 #include <string>
 #include <vector>

@@ -1,11 +1,9 @@
 #include "support/sound_files.h"
 
-#include <sndfile.h>
-#include <stdlib.h>
-
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
+#include <numbers>
 #include <random>
 
 namespace tamboro::testing {
@@ -21,7 +19,8 @@ Pcm16 TestSignal(int rate, int channels, int64_t frames, uint32_t seed, double a
     const double t = static_cast<double>(i) / rate;
     const double env = std::exp(-t * 6);
     for (int c = 0; c < channels; ++c) {
-      const double v = env * (0.6 * std::sin(2 * M_PI * f1 * t + c) + 0.25 * std::sin(2 * M_PI * f2 * t)) +
+      const double v = env * (0.6 * std::sin(2 * std::numbers::pi * f1 * t + c) +
+                              0.25 * std::sin(2 * std::numbers::pi * f2 * t)) +
                        0.15 * noise(rng);
       s.samples[static_cast<size_t>(i * channels + c)] = static_cast<int16_t>(std::lround(v * amplitude * 32767));
     }
@@ -68,7 +67,7 @@ bool WritePcm16(const std::string& path, const Pcm16& sound) {
   info.channels = sound.channels;
   const bool wav = path.size() >= 4 && path.compare(path.size() - 4, 4, ".wav") == 0;
   info.format = (wav ? SF_FORMAT_WAV : SF_FORMAT_AIFF) | SF_FORMAT_PCM_16;
-  SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
+  SNDFILE* f = OpenSoundFile(path, SFM_WRITE, &info);
   if (!f) return false;
   const sf_count_t n = sf_writef_short(f, sound.samples.data(), sound.frames());
   sf_close(f);
@@ -77,7 +76,7 @@ bool WritePcm16(const std::string& path, const Pcm16& sound) {
 
 Pcm16 ReadPcm16(const std::string& path) {
   SF_INFO info{};
-  SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
+  SNDFILE* f = OpenSoundFile(path, SFM_READ, &info);
   if (!f) return Pcm16{0, 0, {}};
   Pcm16 s{info.samplerate, info.channels, {}};
   s.samples.resize(static_cast<size_t>(info.frames * info.channels));
@@ -93,17 +92,6 @@ int MaxDifference(const Pcm16& a, const Pcm16& b) {
     worst = std::max(worst, std::abs(int{a.samples[i]} - int{b.samples[i]}));
   }
   return worst;
-}
-
-TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "tamboro-XXXXXX").string();
-  if (!::mkdtemp(pattern.data())) std::abort();
-  path_ = pattern + "/";
-}
-
-TempDir::~TempDir() {
-  std::error_code ec;
-  std::filesystem::remove_all(path_, ec);
 }
 
 }  // namespace tamboro::testing

@@ -1,6 +1,8 @@
 #pragma once
 // 16-bit sound files for tests and benchmarks, written and read with
-// libsndfile (not with the engine under test), and a scratch folder.
+// libsndfile (not with the engine under test).
+
+#include <sndfile.h>
 
 #include <cstdint>
 #include <string>
@@ -25,6 +27,10 @@ Pcm16 DecayingClick();
 // The bytes of a 16-bit PCM WAV with the plain 44-byte header.
 std::string WavBytes(const Pcm16& sound);
 
+// libsndfile's sf_open for a path in UTF-8 on every system (on Windows its
+// sf_open reads a name in the ANSI code page).
+SNDFILE* OpenSoundFile(const std::string& path, int mode, SF_INFO* info);
+
 // Typed by the extension: ".wav" or ".aiff". False when it cannot be made.
 bool WritePcm16(const std::string& path, const Pcm16& sound);
 // channels 0 when the file cannot be read.
@@ -33,18 +39,5 @@ Pcm16 ReadPcm16(const std::string& path);
 // The largest difference between two sounds in 16-bit steps; -1 when their
 // rates, channel counts or lengths differ.
 int MaxDifference(const Pcm16& a, const Pcm16& b);
-
-// A fresh folder under /tmp, removed with its contents.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& path() const { return path_; }  // ends in '/'
-
- private:
-  std::string path_;
-};
 
 }  // namespace tamboro::testing

@@ -2,6 +2,7 @@
 
 #include "support/missing_tool.h"
 #include "support/run_program.h"
+#include "support/test_folder.h"
 
 namespace tamboro::testing {
 
@@ -9,7 +10,7 @@ bool DecodeWithSox(const std::string& path, Pcm16* sound, std::string* error) {
   *error = MissingTool("sox", "sox");
   if (!error->empty()) return false;
   const std::string sox = FindOnPath("sox");
-  TempDir dir;
+  TestFolder dir;
   const std::string wav = dir.path() + "decoded.wav";
   // -D: no dither, so the samples are the file's own.
   if (!RunProgram({sox, "-D", path, "-b", "16", "-e", "signed-integer", wav}, error)) {

@@ -52,35 +52,26 @@ ProgramFolder::ProgramFolder(const Contents& contents) {
   if (contents.binary.empty() || contents.build_dir.empty()) {
     throw std::runtime_error("ProgramFolder needs the built binary and the build directory");
   }
-  std::string pattern = (fs::temp_directory_path() / "tamboro-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) Fail("cannot make a folder from " + pattern);
-  root_ = pattern + "/";
-  dir_ = root_;
-  try {
-    if (!contents.folder_name.empty()) {
-      dir_ = root_ + contents.folder_name + "/";
-      fs::create_directories(dir_);
-    }
-    CopyFile(contents.binary, Binary());
-    fs::permissions(Binary(), fs::perms::owner_all, fs::perm_options::add);
-    const std::string build_dir = contents.build_dir + "/";
-    if (contents.template_file) CopyFile(build_dir + "5.dat", Path("5.dat"));
-    if (contents.config_file) CopyFile(build_dir + "tamboro.cfg", Path("tamboro.cfg"));
-  } catch (...) {
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-    throw;
+  dir_ = root_.path();
+  if (!contents.folder_name.empty()) {
+    dir_ = root_.path() + contents.folder_name + "/";
+    fs::create_directories(dir_);
   }
+  CopyFile(contents.binary, Binary());
+  fs::permissions(Binary(), fs::perms::owner_all, fs::perm_options::add);
+  const std::string build_dir = contents.build_dir + "/";
+  if (contents.template_file) CopyFile(build_dir + "5.dat", Path("5.dat"));
+  if (contents.config_file) CopyFile(build_dir + "tamboro.cfg", Path("tamboro.cfg"));
 }
 
 ProgramFolder::~ProgramFolder() {
   std::error_code ec;
-  // A test may have made parts read-only; make them removable again.
-  for (auto it = fs::recursive_directory_iterator(root_, ec); !ec && it != fs::end(it);
+  // A test may have made parts read-only; make them removable again, for
+  // the temporary folder to take them with it.
+  for (auto it = fs::recursive_directory_iterator(root_.path(), ec); !ec && it != fs::end(it);
        it.increment(ec)) {
     fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
   }
-  fs::remove_all(root_, ec);
 }
 
 std::string ProgramFolder::WriteFile(std::string_view name, std::string_view bytes) const {
@@ -135,8 +126,8 @@ bool ProgramFolder::RunUnprivileged(std::string* error) {
   }
   // The way in must be open to it; what lies inside becomes its own, with
   // the modes the test gave.
-  if (root_ != dir_ && chmod(root_.c_str(), 0711) != 0) {
-    *error = "chmod " + root_ + ": " + std::strerror(errno);
+  if (root_.path() != dir_ && chmod(root_.path().c_str(), 0711) != 0) {
+    *error = "chmod " + root_.path() + ": " + std::strerror(errno);
     return false;
   }
   std::error_code ec;
