@@ -8,19 +8,9 @@
 #include <cstring>
 
 #include "platform/paths.h"
+#include "platform/posix_file_kind.h"
 
 namespace tamboro {
-namespace {
-
-NotRegular KindOfMode(mode_t mode) {
-  if (S_ISDIR(mode)) return NotRegular::kFolder;
-  if (S_ISFIFO(mode)) return NotRegular::kPipe;
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return NotRegular::kDevice;
-  if (S_ISSOCK(mode)) return NotRegular::kSocket;
-  return NotRegular::kOther;
-}
-
-}  // namespace
 
 bool InputFile::OpenRegular(const std::string& path) {
   // Without O_NONBLOCK, opening a FIFO would wait for a writer; whether the
@@ -35,7 +25,7 @@ bool InputFile::OpenRegular(const std::string& path) {
   struct stat st;
   const bool stated = ::fstat(fd, &st) == 0;
   if (!stated || !S_ISREG(st.st_mode)) {
-    error_ = stated ? NotRegularFileText(KindOfMode(st.st_mode)) : std::strerror(errno);
+    error_ = stated ? NotRegularFileText(NotRegularKindOfMode(st.st_mode)) : std::strerror(errno);
     ::close(fd);
     return false;
   }

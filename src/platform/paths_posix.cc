@@ -8,19 +8,9 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/posix_file_kind.h"
+
 namespace tamboro {
-namespace {
-
-// What a file of this type is, when it is no regular file.
-NotRegular KindOfMode(mode_t mode) {
-  if (S_ISDIR(mode)) return NotRegular::kFolder;
-  if (S_ISFIFO(mode)) return NotRegular::kPipe;
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return NotRegular::kDevice;
-  if (S_ISSOCK(mode)) return NotRegular::kSocket;
-  return NotRegular::kOther;
-}
-
-}  // namespace
 
 PathKind KindOfPath(const std::string& path) {
   struct stat st;
@@ -32,7 +22,7 @@ PathKind KindOfPath(const std::string& path) {
 std::string WhyNoRegularFile(const std::string& path) {
   struct stat st;
   if (::stat(path.c_str(), &st) != 0) return errno == ENOENT ? "no such file" : std::strerror(errno);
-  return S_ISREG(st.st_mode) ? "" : NotRegularFileText(KindOfMode(st.st_mode));
+  return S_ISREG(st.st_mode) ? "" : NotRegularFileText(NotRegularKindOfMode(st.st_mode));
 }
 
 bool CanWriteInFolder(const std::string& folder, std::string* error) {
@@ -73,6 +63,14 @@ bool NamesInFolder(const std::string& folder, std::vector<std::string>* names, s
     return false;
   }
   return true;
+}
+
+NotRegular NotRegularKindOfMode(unsigned mode) {
+  if (S_ISDIR(mode)) return NotRegular::kFolder;
+  if (S_ISFIFO(mode)) return NotRegular::kPipe;
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return NotRegular::kDevice;
+  if (S_ISSOCK(mode)) return NotRegular::kSocket;
+  return NotRegular::kOther;
 }
 
 }  // namespace tamboro
