@@ -15,7 +15,8 @@ namespace {
 
 enum LongOnly {
   kStems = 256, kNormalize, kGain, kMidi, kMidiOnly, kBpm, kInfo, kJson, kPlot, kHome,
-  kFormat, kStereo, kMono, kReverse, kNoReverse, kReverb, kNoReverb, kConfig
+  kFormat, kStereo, kMono, kReverse, kNoReverse, kReverb, kNoReverb, kConfig,
+  kKit, kListKits, kMap, kVelocity
 };
 
 // Tempos a drum pattern may have; beyond them a number is a mistake.
@@ -56,6 +57,10 @@ constexpr option kLongOptions[] = {
     {"reverb", no_argument, nullptr, kReverb},
     {"no-reverb", no_argument, nullptr, kNoReverb},
     {"config", required_argument, nullptr, kConfig},
+    {"kit", required_argument, nullptr, kKit},
+    {"list-kits", no_argument, nullptr, kListKits},
+    {"map", required_argument, nullptr, kMap},
+    {"velocity", required_argument, nullptr, kVelocity},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -122,7 +127,24 @@ constexpr Switch kSwitches[] = {
     {kNoReverse, [](Options& o) { o.reverse = false; }},
     {kReverb, [](Options& o) { o.reverb = true; }},
     {kNoReverb, [](Options& o) { o.reverb = false; }},
+    {kListKits, [](Options& o) { o.list_kits = true; }},
 };
+
+// "3=Hat Pedal": a drum from 1 to 10 and an instrument's name.
+bool TakeDrumChoice(const char* value, Options& o, std::string* error) {
+  const std::string text = value;
+  const size_t equals = text.find('=');
+  char* end = nullptr;
+  const long drum = equals == std::string::npos ? 0 : std::strtol(text.c_str(), &end, 10);
+  if (equals == std::string::npos || end != text.c_str() + equals || drum < 1 || drum > 10 ||
+      equals + 1 == text.size()) {
+    *error = "option --map takes DRUM=INSTRUMENT, a drum from 1 to 10 and a name of the kit's, not \"" +
+             text + "\"";
+    return false;
+  }
+  o.kit_map.emplace_back(static_cast<int>(drum), text.substr(equals + 1));
+  return true;
+}
 
 // One option and its value into `o`; false with the error, or with none
 // for an option not known.
@@ -142,6 +164,11 @@ bool TakeOption(int code, const char* value, Options& o, std::string* error) {
     case kPlot: return TakePath(value, o.plot, "option --plot needs a file name", error);
     case kHome: return TakePath(value, o.home, "option --home needs a folder", error);
     case kConfig: return TakePath(value, o.config, "option --config needs a file name", error);
+    case kKit: return TakePath(value, o.kit, "option --kit needs a kit's folder, file or name", error);
+    case kMap: return TakeDrumChoice(value, o, error);
+    case kVelocity:
+      o.velocity = NumberIn(value, 0, 1);
+      return o.velocity.has_value() || refused("option --velocity takes a number from 0 to 1");
     case kFormat:
       o.format = FormatOption(value);
       o.format_text = value;
@@ -200,6 +227,11 @@ bool ParseArguments(const std::vector<std::string>& args, ParsedArguments* parse
     *error = "options --normalize and --gain cannot go together: choose one";
     return false;
   }
+  if (o.kit.empty() && (!o.kit_map.empty() || o.velocity)) {
+    *error = std::string("option ") + (o.kit_map.empty() ? "--velocity" : "--map") +
+             " chooses within a kit: give one with --kit";
+    return false;
+  }
   parsed->rest.assign(copies.begin() + optind, copies.end());
   return true;
 }
@@ -250,6 +282,19 @@ std::string HelpText(const std::string& program, const std::string& home) {
          "      --plot FILE    also an SVG picture of the performance: a lane per drum, a\n"
          "                     mark per hit, the secondary windows, bars at the tempo\n"
          "                       " + program + " --info --plot song.svg song.ktb\n"
+         "      --kit KIT      play the drums with another kit: a Hydrogen drum kit (its\n"
+         "                     folder or drumkit.xml) or an SFZ instrument (.sfz), or a\n"
+         "                     kit's name in the kit folders (--list-kits); each drum takes\n"
+         "                     the instrument of its role (kick, snare, closed hat...), as\n"
+         "                     its sample's name says; one without keeps its own sample\n"
+         "                       " + program + " --kit \"The Black Pearl 1.0\" song.ktb 2\n"
+         "      --map D=NAME   drum D plays the kit's instrument NAME (or number)\n"
+         "                       " + program + " --kit Audiophob --map 3=\"Pedal HH\" song.ktb 2\n"
+         "      --velocity V   the velocity of every hit (0 to 1, default 0.8): which of\n"
+         "                     the kit's layers play\n"
+         "                       " + program + " --kit Audiophob --velocity 1 song.ktb 2\n"
+         "      --list-kits    list the kits found, with their instruments, and stop\n"
+         "                       " + program + " --list-kits\n"
          "      --home DIR     use DIR as the home folder (below)\n"
          "                       " + program + " --home ~/kits/live song.ktb 2\n"
          "\n"
@@ -281,15 +326,18 @@ std::string HelpText(const std::string& program, const std::string& home) {
          "  Samples/      the drum samples, as the patterns name them\n"
          "  ktblog.txt    the log of the last run\n"
          "  midimap.txt   optional: a MIDI note per drum, one \"drum = note\" a line\n"
+         "  kits/         optional: kits for --kit NAME, beside Hydrogen's drum kit\n"
+         "                folders and those of $TAMBORO_KIT_PATH\n"
          "It is --home DIR, else $TAMBORO_HOME, else for an installed program\n"
          "$XDG_DATA_HOME/tamboro (~/.local/share/tamboro), made on first use with the\n"
          "default configuration and template, else the program's own folder.\n"
          "Home folder in use: " + home + "\n"
          "\n"
          "Exit status: 0 when every output asked for was made (warnings allowed), and\n"
-         "for --help, --version, --info and --json; 1 when anything asked for was not\n"
-         "made or the usage screen stopped the run; several patterns give 0 only when\n"
-         "every one converted. A run stopped by a signal ends by that signal.\n";
+         "for --help, --version, --info, --json and --list-kits; 1 when anything asked\n"
+         "for was not made or the usage screen stopped the run; several patterns give\n"
+         "0 only when every one converted. A run stopped by a signal ends by that\n"
+         "signal.\n";
 }
 
 std::string VersionText() { return std::string("TAMBORO v") + kVersionText + "\n"; }

@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tamboro {
@@ -34,6 +35,11 @@ struct Options {
   std::string format_text;    // --format as written, for the log
   std::optional<bool> stereo, reverse, reverb;
   std::string config;         // --config: another configuration file
+  // Another kit: a Hydrogen kit or an SFZ instrument plays the drums.
+  std::string kit;            // --kit: a path, or a kit's name in the kit folders
+  bool list_kits = false;     // list the kits found, and stop
+  std::vector<std::pair<int, std::string>> kit_map;  // --map DRUM=INSTRUMENT, in order
+  std::optional<double> velocity;  // --velocity: which of the kit's layers play
 };
 
 struct ParsedArguments {

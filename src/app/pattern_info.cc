@@ -5,9 +5,12 @@
 #include <nlohmann/json.hpp>
 
 #include "audio/audio_probe.h"
+#include "kit/drum_role.h"
+#include "kit/kit_playback.h"
 #include "kit/kit_type.h"
 #include "pattern/pattern.h"
 #include "pattern/tempo_estimate.h"
+#include "platform/path_text.h"
 #include "platform/sample_path.h"
 #include "render/canvas_length.h"
 #include "render/secondary_window.h"
@@ -40,6 +43,25 @@ json Sample(const std::string& name, const std::string& program_dir) {
   return sample;
 }
 
+// What plays a sample slot with a kit: the instrument, the roles, the
+// layers the velocity picks, and why; or the drum's own sample, and why.
+json KitVoice(const KitPlayback& kit, int slot) {
+  const std::optional<SlotVoice>& voice = kit.mapping.slots[slot];
+  if (!voice) return {{"own_sample", true}};
+  const KitInstrument& instrument = kit.kit->instruments[voice->instrument];
+  json plays = {{"instrument", instrument.name}, {"number", voice->instrument + 1},
+                {"why", MatchReasonText(voice->reason)}};
+  plays["role"] = voice->role != 0 ? json(RoleName(voice->role)) : json(nullptr);
+  const std::optional<int> own_role = kit.mapping.instrument_roles[voice->instrument];
+  plays["instrument_role"] = own_role ? json(RoleName(*own_role)) : json(nullptr);
+  json layers = json::array();
+  for (int layer : LayerChoice(instrument, kit.velocity, 0).answering()) {
+    layers.push_back(FileNameOf(instrument.layers[layer].sample));
+  }
+  plays["layers"] = layers;
+  return plays;
+}
+
 json Windows(const std::vector<WindowSpan>& spans) {
   json windows = json::array();
   for (const WindowSpan& w : spans) windows.push_back({{"from_ms", w.from_ms}, {"to_ms", w.to_ms}});
@@ -55,14 +77,28 @@ json Describe(const PatternHeader& header, const PatternBody& body, const Settin
   info["layout"] = header.new_layout ? "new" : "old";
   info["drums"] = header.drum_count;
   if (!header.new_layout) info["kit"] = KitName(KitOrDefault(settings.kit_type));
+  if (request.kit != nullptr) {
+    const DrumKit& kit = *request.kit->kit;
+    info["drum_kit"] = {{"name", kit.name},
+                        {"path", kit.path},
+                        {"format", kit.format == KitFormat::kSfz ? "SFZ" : "Hydrogen"},
+                        {"velocity", request.kit->velocity},
+                        {"unmatched", request.kit->mapping.unmatched}};
+  }
   json drums = json::array();
   for (int drum = 1; drum <= header.drum_count; ++drum) {
     json d = {{"drum", drum}};
     const int slot = SampleSlot(header.new_layout, drum, false);
-    if (body.sample_present[slot]) d["sample"] = Sample(body.samples[slot], request.program_dir);
+    if (body.sample_present[slot]) {
+      d["sample"] = Sample(body.samples[slot], request.program_dir);
+      if (request.kit) d["sample"]["plays"] = KitVoice(*request.kit, slot);
+    }
     if (header.new_layout) {
       const int secondary = SampleSlot(true, drum, true);
-      if (body.sample_present[secondary]) d["secondary_sample"] = Sample(body.samples[secondary], request.program_dir);
+      if (body.sample_present[secondary]) {
+        d["secondary_sample"] = Sample(body.samples[secondary], request.program_dir);
+        if (request.kit) d["secondary_sample"]["plays"] = KitVoice(*request.kit, secondary);
+      }
     }
     const std::vector<uint32_t>& hits = HitsOf(body, drum);
     d["hits"] = hits.size();
@@ -102,8 +138,28 @@ std::string Number(double value, const char* format) {
   return text;
 }
 
+// "plays "Pearl Kick" (instrument 1, a kick, by role): Kick-Hard.wav".
+std::string PlaysLine(const json& plays) {
+  if (plays.contains("own_sample")) return "      plays its own sample: the kit has nothing for it\n";
+  std::string line = "      plays \"" + plays["instrument"].get<std::string>() + "\" (instrument " +
+                     std::to_string(plays["number"].get<int>());
+  if (!plays["instrument_role"].is_null()) line += ", " + plays["instrument_role"].get<std::string>();
+  line += ", by " + plays["why"].get<std::string>();
+  if (!plays["role"].is_null() && plays["why"] != "role") line += " for a " + plays["role"].get<std::string>();
+  line += ")";
+  std::string layers;
+  for (const json& layer : plays["layers"]) layers += (layers.empty() ? ": " : ", ") + layer.get<std::string>();
+  return line + layers + "\n";
+}
+
 std::string SampleLine(const char* what, const json& s) {
-  std::string line = std::string("  ") + what + ": " + s["name"].get<std::string>() + "\n      ";
+  std::string line = std::string("  ") + what + ": " + s["name"].get<std::string>() + "\n";
+  if (s.contains("plays")) {
+    line += PlaysLine(s["plays"]);
+    // With a kit the sample's own file matters only where it keeps playing.
+    if (!s["plays"].contains("own_sample")) return line;
+  }
+  line += "      ";
   if (s.contains("problem")) {
     return line + "cannot be used (tried " + s["path"].get<std::string>() + "): " + s["problem"].get<std::string>() + "\n";
   }
@@ -119,6 +175,11 @@ std::string Text(const json& info) {
   text += "\nHome folder: " + info["program_folder"].get<std::string>();
   if (info.contains("program_folder_from")) text += " (from " + info["program_folder_from"].get<std::string>() + ")";
   text += "\n";
+  if (info.contains("drum_kit")) {
+    const json& kit = info["drum_kit"];
+    text += "Drum kit: " + kit["name"].get<std::string>() + " (" + kit["format"].get<std::string>() + ", " +
+            kit["path"].get<std::string>() + "), velocity " + Number(kit["velocity"].get<double>(), "%g") + "\n";
+  }
   for (const json& d : info["drum_list"]) {
     text += "Drum " + std::to_string(d["drum"].get<int>()) + ": " + std::to_string(d["hits"].get<size_t>()) + " hit(s)";
     if (d.contains("first_hit_ms")) {

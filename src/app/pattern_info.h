@@ -8,6 +8,7 @@
 
 namespace tamboro {
 
+struct KitPlayback;
 struct PatternHeader;
 struct PatternBody;
 struct Settings;
@@ -17,6 +18,7 @@ struct InfoRequest {
   std::string program_dir;  // the home folder; ends in '/'
   std::string home_from;    // what chose it: "--home", "TAMBORO_HOME", ...
   bool json = false;
+  const KitPlayback* kit = nullptr;  // --kit: which instrument plays each sample
 };
 
 // The description, ready to print (JSON through nlohmann::json).

@@ -39,6 +39,9 @@ std::optional<Request> BuildRequest(const ParsedArguments& parsed, const std::st
   request.plot = o.plot;
   request.quiet = o.quiet;
   request.jobs = o.jobs;
+  request.kit.spec = o.kit;
+  for (const auto& [drum, instrument] : o.kit_map) request.kit.by_hand.push_back({drum, instrument});
+  request.kit.velocity = o.velocity.value_or(kDefaultVelocity);
   // The original form's format after the pattern and --format would be two
   // answers to one question.
   if (o.format && !request.several() && parsed.rest.size() >= 2) {

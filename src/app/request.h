@@ -7,6 +7,7 @@
 //   std::optional<Request> request = BuildRequest(parsed, home, program, &error);
 
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,6 +38,14 @@ struct SettingOverrides {
   std::optional<bool> stereo, reverse, reverb;
 };
 
+// --kit and what goes with it: the kit is read once for the whole call.
+struct KitChoice {
+  std::string spec;                    // --kit as given: a path or a name
+  std::vector<DrumChoice> by_hand;     // --map, in order
+  double velocity = kDefaultVelocity;  // --velocity
+  std::shared_ptr<const DrumKit> kit;  // read by the entry before any run
+};
+
 struct Request {
   Action action = Action::kConvert;
   // The arguments after the options: one pattern and what may follow it
@@ -56,6 +65,7 @@ struct Request {
   std::string plot;                      // --plot
   bool quiet = false;
   int jobs = 0;                          // a batch's conversions at once; 0: one per core
+  KitChoice kit;                         // --kit; no spec: the pattern's own samples
 
   bool several() const { return patterns.size() > 1; }
 };

@@ -281,12 +281,25 @@ class RunSteps {
     return std::nullopt;
   }
 
+  // --kit: which instrument plays each sample of this pattern. A --map
+  // that names no drum or instrument of it stops the run.
+  std::optional<RunResult> MapKit() {
+    if (!request_.kit.kit) return std::nullopt;
+    kit_.kit = request_.kit.kit.get();
+    kit_.velocity = request_.kit.velocity;
+    kit_.mapping = MapDrumsToKit(state_.header, state_.body, *kit_.kit, request_.kit.by_hand);
+    if (!kit_.mapping.problem.empty()) return StopOnLoadProblem(kit_.mapping.problem, log_, env_);
+    options_.kit = &kit_;
+    return std::nullopt;
+  }
+
   // --info, --json: the description to print, and the picture if asked.
   RunResult Describe() {
     RunResult result;
     result.made = true;
     result.description = DescribePattern(state_.header, state_.body, state_.settings,
-                                         {pattern(), state_.program_dir, request_.home_from, request_.json});
+                                         {pattern(), state_.program_dir, request_.home_from, request_.json,
+                                          options_.kit});
     if (request_.plot.empty()) return result;
     std::string path, line;
     if (!DrawPlot(state_.header, state_.body, picture(), options_, &path, &line)) {
@@ -339,6 +352,7 @@ class RunSteps {
   RunState state_;
   RenderOptions options_;
   OutputClaims own_claims_;
+  KitPlayback kit_;
 };
 
 }  // namespace
@@ -408,7 +422,7 @@ RunResult Run(const Request& request, const std::vector<std::string>& args, RunE
 
   RunSteps steps(request, args, env, log, placed);
   for (const auto step : {&RunSteps::LoadHeader, &RunSteps::CheckName, &RunSteps::ReadSettings,
-                          &RunSteps::PlaceOutputs, &RunSteps::LoadBody}) {
+                          &RunSteps::PlaceOutputs, &RunSteps::LoadBody, &RunSteps::MapKit}) {
     if (std::optional<RunResult> stop = (steps.*step)()) return std::move(*stop);
   }
   RunResult result = request.action == Action::kDescribe   ? steps.Describe()

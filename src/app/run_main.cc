@@ -15,6 +15,9 @@
 #include "app/usage.h"
 #include "console/console_writer.h"
 #include "console/screen.h"
+#include "kit/kit_playback.h"
+#include "kit/kit_search.h"
+#include "platform/environment.h"
 #include "platform/clock.h"
 #include "platform/command_line.h"
 #include "platform/console_input.h"
@@ -146,6 +149,31 @@ int RunOnConsole(const Request& request) {
   return status;
 }
 
+// The variable that adds folders to search for kits, as PATH does for programs.
+constexpr char kKitPathVariable[] = "TAMBORO_KIT_PATH";
+
+// --kit: found by path or name and read once for every run of the call;
+// what the reader passed over, said once after the run.
+bool LoadKit(Request& request, std::string* notes, std::string* error) {
+  const FoundKit found =
+      FindKit(request.kit.spec, KitFolders(request.home_dir, EnvironmentVariable(kKitPathVariable)));
+  if (!found.problem.empty()) {
+    *error = found.problem;
+    return false;
+  }
+  KitRead read = ReadKit(found.path);
+  if (!read.kit) {
+    *error = read.problem;
+    return false;
+  }
+  for (const std::string& note : read.kit->notes) {
+    *notes += (notes->empty() ? "" : "\n" + request.program_name + ": ") + "kit " + read.kit->name + ": " + note;
+  }
+  GiveHatsAChokeGroup(*read.kit);
+  request.kit.kit = std::make_shared<const DrumKit>(std::move(*read.kit));
+  return true;
+}
+
 }  // namespace
 
 int RunMain(int argc, char** argv) {
@@ -165,6 +193,13 @@ int RunMain(int argc, char** argv) {
     std::cout << (options.help ? HelpText(program, HomeLine(home, error)) : VersionText()) << std::flush;
     return std::cout ? 0 : 1;
   }
+  if (options.list_kits) {
+    // The home folder's kits are listed when there is one; Hydrogen's anyway.
+    const std::vector<std::string> folders =
+        KitFolders(home ? home->dir : "", EnvironmentVariable(kKitPathVariable));
+    std::cout << KitListText(ListKits(folders), folders) << std::flush;
+    return std::cout ? 0 : 1;
+  }
   std::string notice;
   if (!home || !PrepareHomeFolder(*home, &notice, &error)) {
     std::cerr << program << ": " << error << "\n";
@@ -179,11 +214,19 @@ int RunMain(int argc, char** argv) {
     }
   } said_after{program, notice};
 
-  const std::optional<Request> request =
+  std::optional<Request> request =
       BuildRequest(parsed, home->dir, HomeSourceText(home->source), program, &error);
   if (!request) {
     std::cerr << program << ": " << error << "\nTry '" << program << " --help'.\n";
     return 1;
+  }
+  if (!request->kit.spec.empty()) {
+    std::string kit_notes;
+    if (!LoadKit(*request, &kit_notes, &error)) {
+      std::cerr << program << ": --kit " << request->kit.spec << ": " << error << "\n";
+      return 1;
+    }
+    notice += (notice.empty() || kit_notes.empty() ? "" : "\n" + program + ": ") + kit_notes;
   }
   if (request->several() && !request->plot.empty()) {
     std::cerr << program << ": with several patterns each picture is named after its pattern (song.svg), beside it"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "midi/drum_note.h"
+#include "pattern/drum_note.h"
 #include "render/played_hits.h"
 
 namespace tamboro {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/screen.h"
+#include "kit/kit_playback.h"
 #include "pattern/drums.h"
 #include "pattern/steering.h"
 #include "render/canvas_stage.h"
@@ -85,6 +86,10 @@ class TrackBuilder {
     return env_.runner.Run(join_hit_);
   }
 
+  // The sound at `drum` changed under its name (a choked hit's sample):
+  // the mix made for the name before is stale.
+  void Forget() { normal_mix_drum_.clear(); }
+
   // The sample ends at the position, backwards, at half volume.
   CommandResult Reverse(const std::string& drum, const std::string& pos) {
     CommandResult r = Split(pos);
@@ -150,6 +155,94 @@ struct FailedHits {
   }
 };
 
+// The times at which hits of other drums cut what the instrument of `slot`
+// rings, in order: their instruments' choke group is the one that cuts it.
+std::vector<uint32_t> ChokeTimes(const RenderJob& job, int drum, const KitInstrument& ringing) {
+  std::vector<uint32_t> times;
+  const KitPlayback& kit = *job.options.kit;
+  const int drums = std::clamp(job.header.drum_count, 0, kMaxDrums);
+  for (int other = 1; other <= drums; ++other) {
+    if (other == drum) continue;
+    for (const PlayedHit& played : PlayedHits(job.header, job.body, other)) {
+      const KitInstrument* hitter = kit.InstrumentOf(SampleSlot(job.header.new_layout, other, played.secondary));
+      if (hitter && Chokes(*hitter, ringing)) times.push_back(played.ms);
+    }
+  }
+  std::sort(times.begin(), times.end());
+  return times;
+}
+
+// The sound a hit of the kit's instrument plays: the layer its turn picks,
+// cut by the first choke before the track's next hit, if one falls while it
+// rings. Empty when none of the instrument's layers could be read.
+class KitHits {
+ public:
+  KitHits(const RenderJob& job, RenderEnv& env, const PreparedSamples& samples, int drum)
+      : job_(job), env_(env), samples_(samples) {
+    const KitPlayback& kit = *job.options.kit;
+    for (bool secondary : {false, true}) {
+      const int slot = SampleSlot(job.header.new_layout, drum, secondary);
+      if (slot >= kSampleSlots || (secondary && !job.header.new_layout)) continue;
+      if (const KitInstrument* instrument = kit.InstrumentOf(slot)) {
+        voices_[secondary] = Voice{kit.mapping.slots[slot]->instrument, instrument,
+                                   LayerChoice(*instrument, kit.velocity, static_cast<uint32_t>(slot + 1)),
+                                   job.settings.reverse == 0 ? ChokeTimes(job, drum, *instrument)
+                                                             : std::vector<uint32_t>{}};
+      }
+    }
+  }
+
+  bool Plays(bool secondary) const { return voices_[secondary].has_value(); }
+
+  // The file the hit at `ms` plays, the next hit of the track at `next_ms`
+  // (none: the last), or empty with the reason.
+  std::string Sound(bool secondary, uint32_t ms, std::optional<uint32_t> next_ms, bool* fresh,
+                    std::string* why) {
+    *fresh = false;
+    Voice& voice = *voices_[secondary];
+    const int layer = voice.choice.Next();
+    const auto found = samples_.kit.find({voice.index, layer});
+    if (found == samples_.kit.end()) {
+      *why = "the kit's sample for it could not be read";
+      return {};
+    }
+    const KitSample& sample = found->second;
+    const auto choke = std::upper_bound(voice.choke_times.begin(), voice.choke_times.end(), ms);
+    if (choke == voice.choke_times.end() || (next_ms && *choke >= *next_ms)) return sample.file;
+    constexpr double kTrackRate = 44100;
+    const double stop = (*choke - ms) * 0.001 + voice.instrument->choke_fade;
+    if (stop * kTrackRate >= static_cast<double>(sample.frames)) return sample.file;
+    const std::string cut = ChokeFile(job_.program_dir);
+    SoundRun run;
+    run.inputs = {{sample.file, std::nullopt}};
+    run.output = cut;
+    const std::string stop_text = SecondsText(stop);
+    const std::string fade_text = SecondsText(voice.instrument->choke_fade);
+    run.effects = {FadeEffect{{stop_text}, {fade_text}}};
+    const CommandResult made = env_.runner.Run(
+        {"sox " + Quoted(sample.file) + " " + Quoted(cut) + " fade t 0 " + stop_text + " " + fade_text,
+         std::move(run)});
+    if (!made.ok) {
+      *why = made.error;
+      return {};
+    }
+    *fresh = true;
+    return cut;
+  }
+
+ private:
+  struct Voice {
+    int index;
+    const KitInstrument* instrument;
+    LayerChoice choice;
+    std::vector<uint32_t> choke_times;
+  };
+  const RenderJob& job_;
+  RenderEnv& env_;
+  const PreparedSamples& samples_;
+  std::optional<Voice> voices_[2];
+};
+
 void BuildTrack(const RenderJob& job, RenderEnv& env, const PreparedSamples& samples, int t,
                 PlacedHits& count) {
   const std::string& dir = job.program_dir;
@@ -175,20 +268,42 @@ void BuildTrack(const RenderJob& job, RenderEnv& env, const PreparedSamples& sam
   }
 
   TrackBuilder track(job, env, t);
+  std::optional<KitHits> kit;
+  if (job.options.kit) kit.emplace(job, env, samples, t);
   count.meant += static_cast<int>(hits.size());
   int nameless_hits = 0;
   FailedHits failed;
-  for (const PlayedHit& played : PlayedHits(job.header, job.body, t)) {
+  const std::vector<PlayedHit> played_hits = PlayedHits(job.header, job.body, t);
+  std::vector<uint32_t> times;  // in order, for the hit after each
+  if (kit) {
+    for (const PlayedHit& played : played_hits) times.push_back(played.ms);
+    std::sort(times.begin(), times.end());
+  }
+  for (const PlayedHit& played : played_hits) {
     const uint32_t hit = played.ms;
     const int slot = SampleSlot(job.header.new_layout, t, played.secondary);
-    if (!samples.ready[slot]) {
+    std::string drum = SampleFile(dir, slot);
+    if (kit && kit->Plays(played.secondary)) {
+      // The next hit in time cuts this one anyway; a choke matters before it.
+      std::optional<uint32_t> next;
+      if (const auto later = std::upper_bound(times.begin(), times.end(), hit); later != times.end()) {
+        next = *later;
+      }
+      bool fresh = false;
+      std::string why;
+      drum = kit->Sound(played.secondary, hit, next, &fresh, &why);
+      if (drum.empty()) {
+        failed.Add(hit, why);
+        continue;
+      }
+      if (fresh) track.Forget();
+    } else if (!samples.ready[slot]) {
       // Reported already when its conversion failed; a slot that names no
       // sample is reported once for the drum below.
       if (job.body.sample_present[slot] == 0) ++nameless_hits;
       continue;
     }
     ShowBeat(job, env, t, hit);
-    const std::string drum = SampleFile(dir, slot);
     CommandResult placed;
     if (reverse) {
       placed = track.Reverse(drum, SecondsText(hit * 0.001 + kReverseShiftSeconds));
@@ -226,6 +341,11 @@ PlacedHits PlaceBeats(const RenderJob& job, RenderEnv& env, const PreparedSample
   const std::string& dir = job.program_dir;
   std::vector<std::string> scratch = {ClipFile(dir, 1), ClipFile(dir, 2)};
   scratch.push_back(job.settings.reverse == 0 ? ClipFile(dir, 3) : TempFile(dir));
+  // The kit's samples live on in the tracks that hold them.
+  if (job.options.kit) {
+    for (const auto& [key, sample] : samples.kit) scratch.push_back(sample.file);
+    if (job.settings.reverse == 0) scratch.push_back(ChokeFile(dir));
+  }
   for (const std::string& path : scratch) {
     const CommandResult removed = env.runner.Run(DeleteCommand(path));
     // Scratch left in memory costs nothing the user sees; say so in the log.

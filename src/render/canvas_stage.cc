@@ -1,13 +1,16 @@
 #include "render/canvas_stage.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdint>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "audio/work_dir.h"
+#include "kit/kit_playback.h"
 #include "pattern/drums.h"
+#include "pattern/sample_title.h"
 #include "pattern/steering.h"
 #include "platform/paths.h"
 #include "platform/sample_path.h"
@@ -88,6 +91,75 @@ Command ConvertSample(const std::string& dir, const std::string& name, const std
           std::move(run)};
 }
 
+// A kit's layer as one channel at 44100 Hz, at its gain, from its offset
+// to its end.
+Command ConvertKitLayer(const std::string& file, const KitLayer& layer, double gain) {
+  constexpr int kTrackRate = 44100;
+  SoundRun run;
+  run.inputs = {{layer.sample, gain}};
+  run.channels = 1;
+  run.rate = kTrackRate;
+  run.output = file;
+  char factor[32];
+  std::snprintf(factor, sizeof factor, "%.9g", gain);
+  std::string line = std::string("sox -v ") + factor + " " + Quoted(layer.sample) + " -c 1 -r 44100 " +
+                     Quoted(file);
+  if (layer.offset > 0 || layer.end) {
+    TrimEffect trim{{std::to_string(layer.offset) + "s"}, std::nullopt};
+    line += " trim " + trim.start.text;
+    if (layer.end) {
+      const int64_t length = std::max<int64_t>(0, *layer.end - layer.offset + 1);
+      trim.length = SecondsAsText{std::to_string(length) + "s"};
+      line += " " + trim.length->text;
+    }
+    run.effects.push_back(std::move(trim));
+  }
+  return {std::move(line), std::move(run)};
+}
+
+// Every layer that may sound of each instrument the kit plays here.
+void PrepareKitSamples(const RenderJob& job, RenderEnv& env, PreparedSamples& samples) {
+  const KitPlayback* kit = job.options.kit;
+  if (kit == nullptr) return;
+  char velocity[32];
+  std::snprintf(velocity, sizeof velocity, "%g", kit->velocity);
+  LogLine(env.log, "Kit: " + kit->kit->name + " (" + kit->kit->path + "), velocity " + velocity);
+  for (int slot = 0; slot < SampleCount(job); ++slot) {
+    const std::optional<SlotVoice>& voice = kit->mapping.slots[slot];
+    if (!voice) continue;
+    LogLine(env.log, SampleOwner(job, slot) + " \"" + SampleTitle(job.body.samples[slot]) + "\": \"" +
+                         kit->kit->instruments[voice->instrument].name + "\" (" +
+                         MatchReasonText(voice->reason) + ")");
+  }
+  for (const std::string& unmatched : kit->mapping.unmatched) Warn(env, unmatched);
+  int next = 0;
+  for (int slot = 0; slot < SampleCount(job); ++slot) {
+    const KitInstrument* instrument = kit->InstrumentOf(slot);
+    const int drum = DrumOfSlot(job.header.new_layout, slot);
+    if (instrument == nullptr || HitsOf(job.body, drum).empty()) continue;
+    if (IsSecondarySlot(job.header.new_layout, slot) && SteersSecondaries(job.header, job.body, drum)) {
+      continue;
+    }
+    const int index = kit->mapping.slots[slot]->instrument;
+    const LayerChoice choice(*instrument, kit->velocity, 0);
+    for (int layer : choice.answering()) {
+      const std::pair<int, int> key{index, layer};
+      if (samples.kit.contains(key) || next >= kMaxKitSamples) continue;
+      const KitLayer& l = instrument->layers[layer];
+      const std::string file = KitSampleFile(job.program_dir, next++);
+      const CommandResult converted =
+          env.runner.Run(ConvertKitLayer(file, l, LayerGain(*instrument, l, kit->velocity)));
+      if (converted.ok && converted.frames != 0) {
+        samples.kit[key] = {file, converted.frames};
+        continue;
+      }
+      Warn(env, "Kit instrument \"" + instrument->name + "\": its sample " + l.sample +
+                    " cannot be read: " +
+                    (converted.ok ? std::string("it holds no sound") : converted.error));
+    }
+  }
+}
+
 }  // namespace
 
 int SampleCount(const RenderJob& job) {
@@ -131,6 +203,8 @@ bool PrepareCanvasAndSamples(RenderJob& job, RenderEnv& env, PreparedSamples& sa
       continue;
     }
     if (body.sample_present[slot] == 0) continue;
+    // A kit's instrument plays it: the pattern's own sample is not needed.
+    if (job.options.kit && job.options.kit->InstrumentOf(slot)) continue;
     const std::string& name = body.samples[slot];
     std::string path, problem;
     ++sought;
@@ -165,6 +239,7 @@ bool PrepareCanvasAndSamples(RenderJob& job, RenderEnv& env, PreparedSamples& sa
       LogLine(env.log, sample.text + "; the drum has no hits");
     }
   }
+  PrepareKitSamples(job, env, samples);
   return true;
 }
 

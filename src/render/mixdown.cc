@@ -1,6 +1,7 @@
 #include "render/mixdown.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -28,12 +29,32 @@ const std::string& PanText(const RenderJob& job, int n) {
   return map[channel].pan_text;
 }
 
+// The kit's own panning of drum n + 1's instrument (its own sample's, else
+// its secondary's), 0 without a kit.
+double KitPan(const RenderJob& job, int n) {
+  const KitPlayback* kit = job.options.kit;
+  if (kit == nullptr) return 0;
+  for (bool secondary : {false, true}) {
+    if (secondary && !job.header.new_layout) break;
+    if (const KitInstrument* i = kit->InstrumentOf(SampleSlot(job.header.new_layout, n + 1, secondary))) {
+      return i->pan;
+    }
+  }
+  return 0;
+}
+
 Command TrackToWav(const RenderJob& job, int n) {
   const std::string& dir = job.program_dir;
   const std::string track = TrackFile(dir, n);
   const std::string wav = TrackWavFile(dir, n);
   if (job.settings.stereo != 1) return VolumeCommand(track, wav, kMonoTrackVolume, ".7");
-  const std::string& pan = PanText(job, n);
+  std::string pan = PanText(job, n);
+  // The kit places the instrument; the pattern's balance moves it from there.
+  if (const double kit_pan = KitPan(job, n); kit_pan != 0) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", std::clamp(LeadingDecimal(pan) + kit_pan, -1.0, 1.0));
+    pan = text;
+  }
   SoundRun run;
   run.output = wav;
   run.inputs = {{track, std::nullopt}};

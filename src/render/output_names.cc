@@ -50,6 +50,20 @@ std::string StemName(const std::string& mix, int drum, const std::string& sample
   return base + "_drum" + number + "_" + (title.empty() ? "drum" : title) + std::string(extension);
 }
 
+std::string TitledStemName(const std::string& mix, int drum, std::string_view title,
+                           std::string_view extension) {
+  std::string safe;
+  for (char c : title) {
+    // What either system refuses in a file name, and control bytes.
+    const bool refused = static_cast<unsigned char>(c) < 0x20 || std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos;
+    safe += refused ? '-' : c;
+  }
+  // Windows drops trailing dots and blanks from a name.
+  while (!safe.empty() && (safe.back() == '.' || safe.back() == ' ')) safe.pop_back();
+  // The dot keeps StemName's extension rule from taking any of the title.
+  return StemName(mix, drum, safe.empty() ? std::string() : safe + ".", extension);
+}
+
 std::string MidiBeside(const std::string& audio) {
   return audio.substr(0, ExtensionAt(audio)) + std::string(kMidiExtension);
 }

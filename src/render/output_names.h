@@ -39,6 +39,10 @@ std::string PictureOf(const OutputPlace& place);
 // digits, "_" and the sample's name without folder and extension.
 std::string StemName(const std::string& mix, int drum, const std::string& sample,
                      std::string_view extension);
+// The same with a title of its own (a kit's instrument), made fit for a
+// file name on either system: "Kick (Tama 22\")" -> "Kick (Tama 22-)".
+std::string TitledStemName(const std::string& mix, int drum, std::string_view title,
+                           std::string_view extension);
 
 // The MIDI file beside an audio output: its name with ".mid" for its
 // extension. --midi-only's is MixName(place, now, kMidiExtension).

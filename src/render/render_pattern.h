@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/kit_playback.h"
 #include "pattern/pattern.h"
 #include "render/deliver.h"
 #include "render/output_claims.h"
@@ -28,6 +29,8 @@ struct RenderOptions {
   // The files this run has put in place so far, in order, as each is: what
   // an interruption must still name. Null: not kept.
   std::vector<std::string>* placed = nullptr;
+  // When set, a kit's instruments play the samples it maps (outlives the render).
+  const KitPlayback* kit = nullptr;
 };
 
 // A loaded pattern and the run's settings, as the renderer takes them.

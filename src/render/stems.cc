@@ -56,8 +56,13 @@ StemsMade DeliverStems(const RenderJob& job, RenderEnv& env, const std::string& 
       if (env.work_dir.Exists(track)) Remove(env, track);
       continue;
     }
-    const std::string& sample = job.body.samples[SampleSlot(job.header.new_layout, drum, false)];
-    const std::string wanted = StemName(output, drum, sample, row->extension);
+    const int slot = SampleSlot(job.header.new_layout, drum, false);
+    // A kit's instrument names the stem: that is what it sounds.
+    const KitInstrument* instrument = job.options.kit ? job.options.kit->InstrumentOf(slot) : nullptr;
+    const std::string wanted =
+        instrument && !instrument->name.empty()
+            ? TitledStemName(output, drum, instrument->name, row->extension)
+            : StemName(output, drum, job.body.samples[slot], row->extension);
     std::string name = claims.Claim(wanted, job.options.no_clobber);
     const OnNameTaken on_taken = NameRule(claims, wanted, job.options.no_clobber, &name);
     std::string failure;

@@ -24,6 +24,11 @@ std::string ClipFile(const std::string& dir, int n);       // "clip<n>.aiff", n 
 std::string TempFile(const std::string& dir);              // "temp.aiff"
 std::string MixFile(const std::string& dir);               // "final.wav"
 std::string StemFile(const std::string& dir, int index);   // "dstem<index>.wav", for an MP3 stem
+// A kit's sample converted for the render, n from 0 to kMaxKitSamples - 1,
+// and one hit's sample cut short by a choke.
+inline constexpr int kMaxKitSamples = 10000;
+std::string KitSampleFile(const std::string& dir, int n);  // "kit<n>.aiff"
+std::string ChokeFile(const std::string& dir);             // "choke.aiff"
 
 // True for the name (within the folder) of a working file.
 bool IsWorkingFileName(std::string_view name);

@@ -12,7 +12,9 @@ TEST(WorkingFilesTest, MadeNamesAreTheWorkingFiles) {
   const std::string made[] = {TemplateCopyFile(dir), CanvasFile(dir),    SampleFile(dir, 0),
                               SampleFile(dir, 19),   TrackFile(dir, 0),  TrackFile(dir, 9),
                               TrackWavFile(dir, 9),  ClipFile(dir, 1),   ClipFile(dir, 3),
-                              TempFile(dir),         MixFile(dir),      StemFile(dir, 9)};
+                              TempFile(dir),         MixFile(dir),      StemFile(dir, 9),
+                              KitSampleFile(dir, 0), KitSampleFile(dir, kMaxKitSamples - 1),
+                              ChokeFile(dir)};
   for (const std::string& path : made) {
     ASSERT_TRUE(path.starts_with(dir)) << path;
     EXPECT_TRUE(IsWorkingFileName(path.substr(dir.size()))) << path;
@@ -21,7 +23,7 @@ TEST(WorkingFilesTest, MadeNamesAreTheWorkingFiles) {
   EXPECT_EQ(TrackWavFile(dir, 6), "/p/dtrack6.wav");
   for (const char* name : {"5.dat", "drum.aiff", "drum123.aiff", "clip0.aiff", "clip4.aiff",
                            "final.aiff", "sub/final.wav", "Final.wav", "dtrackx.wav", "kick.wav",
-                           "ktblog.txt", "tamboro.cfg"}) {
+                           "ktblog.txt", "tamboro.cfg", "kit10000.aiff", "kit.aiff"}) {
     EXPECT_FALSE(IsWorkingFileName(name)) << name;
   }
 }

@@ -1,4 +1,4 @@
-#include "midi/drum_note.h"
+#include "pattern/drum_note.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +45,47 @@ TEST(DrumNoteTest, TheSampleNameGivesTheNote) {
       {"", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(NoteFromSampleName(c.name), c.note) << c.name;
+}
+
+// Instrument names as drum kits write them: the whole name, and how many of
+// its words the role leaves over, so the closest name wins a role.
+TEST(DrumNoteTest, AnInstrumentNameGivesTheNoteAndHowClose) {
+  struct Case {
+    const char* name;
+    std::optional<int> note;
+    int other_words;
+  };
+  const Case cases[] = {
+      {"Hat Open", 46, 0},
+      {"Hat Semi-Open", 46, 1},  // after "Hat Open"
+      {"Sabian Hat Semi-Open", 46, 2},
+      {"Hi-Hat Semiopen (Paiste Alpha Metal edge 14\")", 46, 6},
+      {"Hi Hat Opened", 46, 0},
+      {"VariBreaks Hat 1 Op", 46, 3},
+      {"Hat Closed Bs", 42, 1},
+      {"Pedal HH", 44, 0},
+      {"Hi-Hat Pedal (Paiste Alpha Metal edge 14\")", 44, 5},
+      {"Kick Stomp", 36, 1},  // no tom
+      {"BassDrum", 36, 0},
+      {"c3 - bass drum 1", 36, 3},
+      {"Crash/Ride (Paiste Rude Crash/Ride 18\")", 49, 5},  // not cut at the slash
+      {"Ride Bell", 53, 0},
+      {"Tom 1", 47, 1},
+      {"Pearl Tom Floor", 41, 2},
+      {"Snare Rimshot (Pearl Free Floating Maple 14x3.5)", 37, 9},
+      {"Side Stick", 37, 0},
+      {"Hand Clap", 39, 0},
+      {"China (Paiste Alpha 18\")", 52, 3},
+      {"17", std::nullopt, 0},
+      {"", std::nullopt, 0},
+  };
+  for (const Case& c : cases) {
+    const std::optional<NamedNote> named = NoteFromName(c.name);
+    ASSERT_EQ(named.has_value(), c.note.has_value()) << c.name;
+    if (!named) continue;
+    EXPECT_EQ(named->note, *c.note) << c.name;
+    EXPECT_EQ(named->other_words, c.other_words) << c.name;
+  }
 }
 
 TEST(DrumNoteTest, TitleDropsFolderAndExtension) {

@@ -1,0 +1,135 @@
+#include "kit/kit_mapping.h"
+
+#include <algorithm>
+#include <tuple>
+
+#include "kit/drum_role.h"
+#include "pattern/drum_note.h"
+#include "pattern/sample_title.h"
+#include "pattern/steering.h"
+
+namespace tamboro {
+namespace {
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool SameIgnoringCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
+}
+
+// The instrument a --map names: its exact name, the name in any case, else
+// its number in the kit.
+std::optional<int> FindInstrument(const DrumKit& kit, const std::string& wanted) {
+  const auto& all = kit.instruments;
+  for (size_t i = 0; i < all.size(); ++i) {
+    if (all[i].name == wanted) return static_cast<int>(i);
+  }
+  for (size_t i = 0; i < all.size(); ++i) {
+    if (SameIgnoringCase(all[i].name, wanted)) return static_cast<int>(i);
+  }
+  const bool digits = !wanted.empty() && wanted.size() <= 4 &&
+                      std::all_of(wanted.begin(), wanted.end(), [](char c) { return c >= '0' && c <= '9'; });
+  if (digits) {
+    const int n = std::stoi(wanted);
+    if (n >= 1 && n <= static_cast<int>(all.size())) return n - 1;
+  }
+  return std::nullopt;
+}
+
+// Whether the slot's sample sounds in this render: its drum has hits and
+// plays them (a steering drum's do not).
+bool Plays(const PatternHeader& header, const PatternBody& body, int slot) {
+  const int drum = DrumOfSlot(header.new_layout, slot);
+  if (body.sample_present[slot] == 0 || HitsOf(body, drum).empty()) return false;
+  return !SteersSecondaries(header, body, drum);
+}
+
+std::string SlotName(const PatternHeader& header, const PatternBody& body, int slot) {
+  const int drum = DrumOfSlot(header.new_layout, slot);
+  std::string text = "Drum " + std::to_string(drum);
+  if (IsSecondarySlot(header.new_layout, slot)) text += " (secondary)";
+  return text + " \"" + SampleTitle(body.samples[slot]) + "\"";
+}
+
+}  // namespace
+
+std::optional<int> InstrumentRole(const KitInstrument& instrument) {
+  if (instrument.note) return instrument.note;
+  if (std::optional<NamedNote> named = NoteFromName(instrument.name)) return named->note;
+  return std::nullopt;
+}
+
+const char* MatchReasonText(MatchReason reason) {
+  switch (reason) {
+    case MatchReason::kByHand: return "--map";
+    case MatchReason::kRole: return "role";
+    case MatchReason::kNearRole: return "near role";
+  }
+  return "";
+}
+
+KitMapping MapDrumsToKit(const PatternHeader& header, const PatternBody& body, const DrumKit& kit,
+                         const std::vector<DrumChoice>& by_hand) {
+  KitMapping mapping;
+  const int drums = std::clamp(header.drum_count, 0, kMaxDrums);
+  std::vector<int> name_words;  // words besides the role's, per instrument
+  for (const KitInstrument& instrument : kit.instruments) {
+    const std::optional<int> role = InstrumentRole(instrument);
+    mapping.instrument_roles.push_back(role);
+    const std::optional<NamedNote> named = NoteFromName(instrument.name);
+    name_words.push_back(named && role && named->note == *role ? named->other_words : 0);
+  }
+
+  std::array<bool, kSampleSlots> set_by_hand{};
+  for (const DrumChoice& choice : by_hand) {
+    if (choice.drum < 1 || choice.drum > drums) {
+      mapping.problem = "--map " + std::to_string(choice.drum) + "=" + choice.instrument +
+                        ": the pattern has no drum " + std::to_string(choice.drum) + " (it has " +
+                        std::to_string(drums) + ")";
+      return mapping;
+    }
+    const std::optional<int> found = FindInstrument(kit, choice.instrument);
+    if (!found) {
+      mapping.problem = "--map " + std::to_string(choice.drum) + "=" + choice.instrument +
+                        ": the kit " + kit.name + " has no instrument \"" + choice.instrument + "\"";
+      return mapping;
+    }
+    const int slot = SampleSlot(header.new_layout, choice.drum, false);
+    const std::optional<int> role = NoteFromSampleName(body.samples[slot]);
+    mapping.slots[slot] = SlotVoice{*found, role.value_or(0), MatchReason::kByHand};
+    set_by_hand[slot] = true;
+  }
+
+  for (int slot = 0; slot < SlotCount(header.new_layout, drums); ++slot) {
+    if (set_by_hand[slot] || body.sample_present[slot] == 0) continue;
+    const std::optional<int> role = NoteFromSampleName(body.samples[slot]);
+    std::optional<std::tuple<int, int, int>> best;  // distance, other words, index
+    if (role) {
+      for (size_t i = 0; i < kit.instruments.size(); ++i) {
+        const std::optional<int> offered = mapping.instrument_roles[i];
+        if (!offered) continue;
+        const std::optional<int> distance = RoleDistance(*role, *offered);
+        if (!distance) continue;
+        const auto score = std::make_tuple(*distance, name_words[i], static_cast<int>(i));
+        if (!best || score < *best) best = score;
+      }
+    }
+    if (best) {
+      const auto [distance, words, index] = *best;
+      mapping.slots[slot] =
+          SlotVoice{index, *role, distance == 0 ? MatchReason::kRole : MatchReason::kNearRole};
+      continue;
+    }
+    if (!Plays(header, body, slot)) continue;
+    const int drum = DrumOfSlot(header.new_layout, slot);
+    mapping.unmatched.push_back(
+        SlotName(header, body, slot) +
+        (role ? ": the kit " + kit.name + " has no " + RoleName(*role)
+              : ": its name says no drum the kit could play") +
+        "; it plays its own sample (--map " + std::to_string(drum) + "=INSTRUMENT chooses one)");
+  }
+  return mapping;
+}
+
+}  // namespace tamboro
