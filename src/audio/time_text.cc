@@ -22,6 +22,10 @@ bool ParseSeconds(const std::string& text, int rate, int64_t* frames) {
     digits = true;
     ++i;
   }
+  if (digits && i + 1 == text.size() && text[i] == 's') {
+    *frames = whole;  // a count of frames, as the sound tool writes one
+    return true;
+  }
   double fraction = 0;
   if (i < text.size() && text[i] == '.') {
     const size_t point = i++;

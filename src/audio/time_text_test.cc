@@ -17,13 +17,22 @@ TEST(TimeTextTest, SecondsBecomeFramesByTheSoundToolsRule) {
       // double sum decides, not the exact half.
       {"0.565000", 24916},  {"1.005000", 44321}, {"6.565000", 289517}, {"7.005000", 308921},
       {"2.135000", 94154},
+      // A count of frames, whatever the rate.
+      {"0s", 0},            {"1200s", 1200},    {"44100s", 44100},  {"007s", 7},
+      {"99999999999999999999999s", int64_t{1} << 52},
   };
   for (const auto& c : cases) {
     int64_t frames = -1;
     EXPECT_TRUE(ParseSeconds(c.text, 44100, &frames)) << c.text;
     EXPECT_EQ(frames, c.frames) << c.text;
   }
-  for (const char* bad : {"", "-1", "1e3", "abc", "1.2.3", " 1", ".", "0x10"}) {
+  for (int rate : {8000, 48000, 96000}) {
+    int64_t frames = -1;
+    EXPECT_TRUE(ParseSeconds("1200s", rate, &frames));
+    EXPECT_EQ(frames, 1200) << rate;
+  }
+  for (const char* bad : {"", "-1", "1e3", "abc", "1.2.3", " 1", ".", "0x10", "s", "1.5s", ".5s",
+                          "-3s", "12ss", "12 s", "1200S", "12s3"}) {
     int64_t frames;
     EXPECT_FALSE(ParseSeconds(bad, 44100, &frames)) << bad;
   }

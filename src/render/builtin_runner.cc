@@ -6,6 +6,7 @@
 
 #include "audio/channels.h"
 #include "audio/clip.h"
+#include "audio/fade.h"
 #include "audio/mix.h"
 #include "audio/resample.h"
 #include "audio/reverb.h"
@@ -31,6 +32,22 @@ bool Trim(const TrimEffect& trim, Clip* clip, std::string* error) {
     return false;
   }
   *clip = clip->Slice(start, length);
+  return true;
+}
+
+bool Fade(const FadeEffect& fade, Clip* clip, std::string* error) {
+  int64_t stop = 0;
+  int64_t length = 0;
+  if (!ParseSeconds(fade.stop.text, clip->rate(), &stop) ||
+      !ParseSeconds(fade.fade_out.text, clip->rate(), &length)) {
+    *error = "fade takes times in seconds, not \"" + fade.stop.text + "\" \"" + fade.fade_out.text + "\"";
+    return false;
+  }
+  // The sound tool's reading (measured): a stop of 0 means the sound's
+  // end, and a fade that would begin before the first frame is skipped.
+  if (stop == 0) stop = clip->frames();
+  if (length > stop) length = 0;
+  *clip = FadedOut(*clip, stop, length);
   return true;
 }
 
@@ -64,6 +81,7 @@ class EffectApplier {
     *clip_ = std::move(wet);
     return true;
   }
+  bool operator()(const FadeEffect& e) { return Fade(e, clip_, error_); }
 
  private:
   int out_channels_;

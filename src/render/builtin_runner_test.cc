@@ -15,6 +15,7 @@
 #include "audio/clip.h"
 #include "audio/memory_work_dir.h"
 #include "platform/this_system.h"
+#include "render/seconds_text.h"
 #include "render/working_files.h"
 #include "support/command_text.h"
 #include "support/sound_files.h"
@@ -107,6 +108,29 @@ const Case kCases[] = {
     {"TrimFromBeyondTheEnd", {"sox \"{D}a.aiff\" \"{D}clip2.aiff\" trim 2.000000"}, "clip2.aiff", 1},
     {"TrimFirst1234ms", {"sox \"{D}a.aiff\"   \"{D}clip1.aiff\" trim 0 1.234000"}, "clip1.aiff", 1},
     {"TrimFirstBeyondTheEnd", {"sox \"{D}a.aiff\"   \"{D}clip1.aiff\" trim 0 9.000000"}, "clip1.aiff", 1},
+    {"TrimInFrames", {"sox \"{D}a.aiff\" \"{D}clip1.aiff\" trim 1200s 44100s"}, "clip1.aiff", 1},
+    {"TrimInFramesAt48000", {"sox \"{D}s.wav\" \"{D}clip1.aiff\" trim 0 1201s"}, "clip1.aiff", 1},
+    // A choke: the sound stops at a frame, the last ones before it ramped
+    // down to silence.
+    {"FadeInSeconds", {"sox \"{D}a.aiff\" \"{D}clip1.aiff\" fade t 0 0.500000 0.005000"}, "clip1.aiff", 1},
+    {"FadeInFrames", {"sox \"{D}a.aiff\" \"{D}clip1.aiff\" fade t 0 30000s 220s"}, "clip1.aiff", 1},
+    {"FadeStereo", {"sox \"{D}s.wav\" \"{D}clip1.aiff\" fade t 0 12000s 480s"}, "clip1.aiff", 1},
+    {"FadePanned",
+     {"sox \"{D}a.aiff\" -c 2 \"{D}dtrack0.wav\" pan -0.25 fade t 0 40000s 3000s"}, "dtrack0.wav", 1},
+    {"FadeOfAReversedMix",
+     {"sox -m -v .5 \"{D}b.aiff\" -v 1 \"{D}a.aiff\" \"{D}clip3.aiff\" reverse fade t 0 60000s 7000s"},
+     "clip3.aiff", 1},
+    {"FadeOverSilence",
+     {"sox \"{D}b.aiff\" \"{D}c.aiff\" \"{D}dtrack0.aiff\" fade t 0 20000s 10000s"}, "dtrack0.aiff", 1},
+    // Measured: a stop past the end pads with silence up to it.
+    {"FadeStopPastTheEnd", {"sox \"{D}b.aiff\" \"{D}clip1.aiff\" fade t 0 14000s 1500s"}, "clip1.aiff", 1},
+    {"FadeLongerThanTheClip", {"sox \"{D}b.aiff\" \"{D}clip1.aiff\" fade t 0 20000s 15000s"}, "clip1.aiff", 1},
+    // Measured: a fade longer than its stop is none, and a stop of 0 is the end.
+    {"FadeLongerThanItsStop", {"sox \"{D}b.aiff\" \"{D}clip1.aiff\" fade t 0 1000s 1001s"}, "clip1.aiff", 1},
+    {"FadeAsLongAsItsStop", {"sox \"{D}b.aiff\" \"{D}clip1.aiff\" fade t 0 1000s 1000s"}, "clip1.aiff", 1},
+    {"FadeToTheEnd", {"sox \"{D}b.aiff\" \"{D}clip1.aiff\" fade t 0 0 441s"}, "clip1.aiff", 1},
+    {"FadeToTheEndLongerThanTheClip", {"sox \"{D}b.aiff\" \"{D}clip1.aiff\" fade t 0 0s 20000s"}, "clip1.aiff", 1},
+    {"FadeOfNothing", {"sox \"{D}b.aiff\" \"{D}clip1.aiff\" fade t 0 5000s 0"}, "clip1.aiff", 1},
     {"Join", {"sox \"{D}a.aiff\" \"{D}b.aiff\"   \"{D}dtrack0.aiff\""}, "dtrack0.aiff", 1},
     {"JoinOntoItself",
      {"copy \"{D}c.aiff\" \"{D}dtrack.aiff\"",
@@ -222,6 +246,13 @@ TEST(CommandTextTest, RefusesLinesThePlanNeverWrites) {
       {"sox \"a.aiff\" \"b.aiff\" gain 3", "\"gain\" is not supported"},
       {"sox \"a.aiff\" \"b.aiff\" reverse gain 3", "unexpected \"gain\""},
       {"sox \"a.aiff\" \"b.aiff\" trim -1", "trim"},
+      {"sox \"a.aiff\" \"b.aiff\" trim 1.5s", "trim"},
+      {"sox \"a.aiff\" \"b.aiff\" fade 0 1200s 220s", "fade takes"},
+      {"sox \"a.aiff\" \"b.aiff\" fade q 0 1200s 220s", "fade takes"},
+      {"sox \"a.aiff\" \"b.aiff\" fade t 10s 1200s 220s", "fade takes"},
+      {"sox \"a.aiff\" \"b.aiff\" fade t 0 1200s", "fade takes"},
+      {"sox \"a.aiff\" \"b.aiff\" fade t 0 1200s reverse", "fade takes"},
+      {"sox \"a.aiff\" \"b.aiff\" fade t 0 1200s 220s 5", "unexpected \"5\""},
       {"sox -v x \"a.aiff\" \"b.aiff\"", "-v needs a number"},
       {"sox \"a.aiff\" -c 3 \"b.aiff\"", "-c takes 1 or 2"},
       {"sox -G \"a.aiff\" \"b.aiff\"", "unknown option -G"},
@@ -237,6 +268,22 @@ TEST(CommandTextTest, RefusesLinesThePlanNeverWrites) {
     EXPECT_FALSE(testing::ParseCommandLine(c.line, &op, &error)) << c.line;
     EXPECT_NE(error.find(c.reason), std::string::npos) << c.line << ": " << error;
   }
+}
+
+// A fade a stage builds reads back as the same fade, and a line that
+// says another stop does not.
+TEST(CommandTextTest, FadeLineSaysWhatItsOperationDoes) {
+  SoundRun run;
+  run.inputs = {{"a.aiff", std::nullopt}};
+  run.output = "b.aiff";
+  run.effects = {FadeEffect{{FramesText(1200)}, {"0.005000"}}};
+  Command command{"sox \"a.aiff\" \"b.aiff\" fade t 0 1200s 0.005000", run};
+  std::string difference;
+  EXPECT_TRUE(testing::LineMatchesOperation(command, &difference)) << difference;
+  command.line = "sox \"a.aiff\" \"b.aiff\" fade t 0 1201s 0.005000";
+  EXPECT_FALSE(testing::LineMatchesOperation(command, &difference));
+  command.line = "sox \"a.aiff\" \"b.aiff\" trim 0 1200s";
+  EXPECT_FALSE(testing::LineMatchesOperation(command, &difference));
 }
 
 // Running out of memory names what was being made.

@@ -32,8 +32,9 @@ struct SoundInput {
   std::optional<double> volume;  // "-v F" before it
 };
 
-// A position or length as the line writes it ("1.234000"): worked into
-// frames from this text exactly as the sound tool works it.
+// A position or length as the line writes it ("1.234000", or "1200s" for
+// a count of frames): worked into frames from this text exactly as the
+// sound tool works it.
 struct SecondsAsText {
   std::string text;
 };
@@ -52,7 +53,15 @@ struct PanEffect {
 struct ReverbEffect {
   ReverbSettings settings;
 };
-using SoundEffect = std::variant<TrimEffect, ReverseEffect, PanEffect, ReverbEffect>;
+// "fade t 0 <stop> <fade_out>": the sound ends at `stop`, its last
+// `fade_out` before that ramped linearly to silence (a choked instrument).
+// As the sound tool reads it, a stop of 0 is the sound's own end, a stop
+// past the end pads with silence, and a fade longer than the stop is none.
+struct FadeEffect {
+  SecondsAsText stop;
+  SecondsAsText fade_out;
+};
+using SoundEffect = std::variant<TrimEffect, ReverseEffect, PanEffect, ReverbEffect, FadeEffect>;
 
 // A sound-tool run: the inputs joined end to end, or summed when `mix`,
 // each at its volume; then the channel count and rate of the output, its

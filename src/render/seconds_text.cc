@@ -13,4 +13,6 @@ std::string SecondsText(double seconds) {
   return text;
 }
 
+std::string FramesText(int64_t frames) { return std::to_string(frames) + "s"; }
+
 }  // namespace tamboro

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace tamboro {
@@ -7,5 +8,9 @@ namespace tamboro {
 // A position on a sound-tool line: seconds with six decimals, as "%f"
 // prints them (1234 ms gives "1.234000").
 std::string SecondsText(double seconds);
+
+// A position or length as a count of frames, not negative ("1200s"):
+// exact at any rate.
+std::string FramesText(int64_t frames);
 
 }  // namespace tamboro

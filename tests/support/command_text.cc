@@ -14,7 +14,7 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 bool IsEffectName(const CommandWord& w) {
   return !w.quoted && (w.text == "trim" || w.text == "reverse" || w.text == "pan" ||
-                       w.text == "reverb");
+                       w.text == "reverb" || w.text == "fade");
 }
 
 // The sound tool's other effects: named so a line using one is refused as
@@ -23,7 +23,7 @@ bool IsOtherEffectName(const CommandWord& w) {
   static const char* const kNames[] = {
       "allpass", "band", "bandpass", "bandreject", "bass", "bend", "biquad", "channels",
       "chorus", "compand", "contrast", "dcshift", "deemph", "delay", "dither", "downsample",
-      "earwax", "echo", "echos", "equalizer", "fade", "fir", "flanger", "gain", "highpass",
+      "earwax", "echo", "echos", "equalizer", "fir", "flanger", "gain", "highpass",
       "hilbert", "loudness", "lowpass", "mcompand", "noiseprof", "noisered", "norm", "oops",
       "overdrive", "pad", "phaser", "pitch", "rate", "remix", "repeat", "riaa", "silence",
       "sinc", "spectrogram", "speed", "splice", "stat", "stats", "stretch", "swap", "synth",
@@ -176,6 +176,17 @@ bool ParseSoxCommand(const std::vector<CommandWord>& words, SoxCommand* command,
         *error = "trim needs a start";
         return false;
       }
+    } else if (effect.name == "fade") {
+      // Only the plan's form: linear, no fade-in, a stop and a fade-out.
+      int64_t frames = -1;
+      bool known = i + 4 <= words.size() && words[i].text == "t" &&
+                   ParseSeconds(words[i + 1].text, 44100, &frames) && frames == 0;
+      for (size_t k = 2; known && k < 4; ++k) known = ParseSeconds(words[i + k].text, 44100, &frames);
+      if (!known) {
+        *error = "fade takes \"t 0 <stop> <fade-out>\", times in seconds or frames";
+        return false;
+      }
+      for (int k = 0; k < 4; ++k) take();
     } else if (effect.name == "pan") {
       if (i >= words.size()) {
         *error = "pan needs a value";
@@ -225,15 +236,21 @@ bool ParseCommandLine(const std::string& line, Operation* operation, std::string
   run.channels = command.channels;
   run.rate = command.rate;
   run.output = command.output;
+  // Effects made in place: g++ 12 warns, wrongly, of uninitialised
+  // storage when a temporary is converted into the variant.
   for (const SoxEffect& e : command.effects) {
     if (e.name == "trim") {
       TrimEffect trim{{e.args[0]}, std::nullopt};
       if (e.args.size() == 2) trim.length = SecondsAsText{e.args[1]};
       run.effects.push_back(trim);
     } else if (e.name == "reverse") {
-      run.effects.push_back(ReverseEffect{});
+      run.effects.emplace_back(std::in_place_type<ReverseEffect>);
+    } else if (e.name == "fade") {
+      run.effects.emplace_back(std::in_place_type<FadeEffect>, SecondsAsText{e.args[2]},
+                               SecondsAsText{e.args[3]});
     } else if (e.name == "pan") {
-      run.effects.push_back(PanEffect{std::clamp(LeadingDecimal(e.args[0]), -1.0, 1.0)});
+      run.effects.emplace_back(std::in_place_type<PanEffect>,
+                               std::clamp(LeadingDecimal(e.args[0]), -1.0, 1.0));
     } else {
       ReverbSettings s;
       double* fields[] = {&s.reverberance, &s.hf_damping, &s.room_scale, &s.stereo_depth};
@@ -270,6 +287,12 @@ struct EffectText {
     return " trim@" + std::to_string(start) + (e.length ? "+" + std::to_string(length) : "");
   }
   std::string operator()(const ReverseEffect&) const { return " reverse"; }
+  std::string operator()(const FadeEffect& e) const {
+    int64_t stop = -1, length = -1;
+    ParseSeconds(e.stop.text, 44100, &stop);
+    ParseSeconds(e.fade_out.text, 44100, &length);
+    return " fade@" + std::to_string(stop) + "-" + std::to_string(length);
+  }
   std::string operator()(const PanEffect& e) const { return " pan " + Number(e.balance); }
   std::string operator()(const ReverbEffect& e) const {
     const ReverbSettings& r = e.settings;
