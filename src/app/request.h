@@ -39,7 +39,7 @@ struct SettingOverrides {
 };
 
 // --kit and what goes with it: the kit is read once for the whole call.
-struct KitChoice {
+struct DrumKitRequest {
   std::string spec;                    // --kit as given: a path or a name
   std::vector<DrumChoice> by_hand;     // --map, in order
   double velocity = kDefaultVelocity;  // --velocity
@@ -65,7 +65,7 @@ struct Request {
   std::string plot;                      // --plot
   bool quiet = false;
   int jobs = 0;                          // a batch's conversions at once; 0: one per core
-  KitChoice kit;                         // --kit; no spec: the pattern's own samples
+  DrumKitRequest kit;                      // --kit; no spec: the pattern's own samples
 
   bool several() const { return patterns.size() > 1; }
 };
