@@ -232,14 +232,19 @@ KitRead ParseHydrogenKit(std::string_view xml, const std::string& path) {
   KeepNotesThatMeanSomething(notes, &kit.instruments);
 
   if (!passed.without_sample.empty()) {
-    kit.notes.push_back(ListNote("instruments with no sample, left out", passed.without_sample));
+    kit.notes.push_back(ListNote(
+        Counted(passed.without_sample.size(), "instrument", "instruments") + " with no sample, left out",
+        passed.without_sample));
   }
   if (!passed.layers_without.empty()) {
-    kit.notes.push_back(ListNote("layers with no sample, left out, in", passed.layers_without));
+    kit.notes.push_back(ListNote(
+        Counted(passed.layers_without.size(), "instrument", "instruments") + " with a layer of no sample, left out, in",
+        passed.layers_without));
   }
   if (!passed.extra_components.empty()) {
-    kit.notes.push_back(
-        ListNote("instruments with more than one component, played with the first", passed.extra_components));
+    kit.notes.push_back(ListNote(Counted(passed.extra_components.size(), "instrument", "instruments") +
+                                     " of more than one component, played with the first",
+                                 passed.extra_components));
   }
   return KitRead{std::move(kit), ""};
 }

@@ -137,9 +137,9 @@ TEST(HydrogenKitTest, LeavesOutWhatHasNoSampleAndSaysSo) {
       "<instrument><name>Bare\nname</name></instrument>"));
   EXPECT_EQ(KitText(kit), "Kick: /kits/Pearl/k.wav\nRide: /kits/Pearl/r.wav\n");
   EXPECT_EQ(kit.notes, (std::vector<std::string>{
-                           "instruments with no sample, left out: \"Empty\", \"Bare?name\"",
-                           "layers with no sample, left out, in: \"Kick\"",
-                           "instruments with more than one component, played with the first: \"Ride\"",
+                           "2 instruments with no sample, left out: \"Empty\", \"Bare?name\"",
+                           "1 instrument with a layer of no sample, left out, in: \"Kick\"",
+                           "1 instrument of more than one component, played with the first: \"Ride\"",
                        }));
 }
 

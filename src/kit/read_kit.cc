@@ -7,6 +7,7 @@
 
 #include "kit/hydrogen_kit.h"
 #include "kit/kit_limits.h"
+#include "kit/reader_text.h"
 #include "kit/sfz_kit.h"
 #include "platform/path_text.h"
 #include "platform/paths.h"
@@ -27,6 +28,36 @@ bool HasExtension(std::string_view name, std::string_view extension) {
 
 KitRead Problem(std::string text) { return KitRead{std::nullopt, std::move(text)}; }
 
+// Kits name samples that were never shipped (Hydrogen's own kits have
+// placeholders): such layers, and instruments left with none, are taken
+// out with one note, so the kit plays what it has.
+KitRead WithoutMissingSamples(KitRead read) {
+  if (!read.kit) return read;
+  DrumKit& kit = *read.kit;
+  std::vector<std::string> missing;
+  std::vector<KitInstrument> kept;
+  for (KitInstrument& instrument : kit.instruments) {
+    std::vector<KitLayer> layers;
+    for (KitLayer& layer : instrument.layers) {
+      if (KindOfPath(layer.sample) == PathKind::kFile) {
+        layers.push_back(std::move(layer));
+        continue;
+      }
+      std::string name = FileNameOf(layer.sample);
+      if (std::find(missing.begin(), missing.end(), name) == missing.end()) missing.push_back(std::move(name));
+    }
+    instrument.layers = std::move(layers);
+    if (!instrument.layers.empty()) kept.push_back(std::move(instrument));
+  }
+  kit.instruments = std::move(kept);
+  if (missing.empty()) return read;
+  if (kit.instruments.empty()) {
+    return Problem(ListNote(kit.path + ": not a drum kit: none of its samples is there", missing));
+  }
+  kit.notes.push_back(ListNote("samples that are not there, left out", missing));
+  return read;
+}
+
 KitRead ReadKitFile(const std::string& path) {
   const std::string name = FileNameOf(path);
   const bool sfz = HasExtension(name, ".sfz");
@@ -35,8 +66,8 @@ KitRead ReadKitFile(const std::string& path) {
   }
   const RegularFile file = ReadRegularFile(path, kMaxKitFileBytes);
   if (file.status != RegularFile::Status::kOk) return Problem(path + ": " + file.reason);
-  if (sfz) return ParseSfzKit(file.bytes, path, ReadRegularFile);
-  return ParseHydrogenKit(file.bytes, path);
+  if (sfz) return WithoutMissingSamples(ParseSfzKit(file.bytes, path, ReadRegularFile));
+  return WithoutMissingSamples(ParseHydrogenKit(file.bytes, path));
 }
 
 KitRead ReadKitFolder(const std::string& path) {

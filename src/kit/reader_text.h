@@ -26,6 +26,9 @@ std::string QuotedForNote(std::string_view text);
 // "what: "a", "b", "c" and 4 more": a list of outside names in one note.
 std::string ListNote(std::string_view what, const std::vector<std::string>& names);
 
+// "1 region", "3 regions".
+std::string Counted(size_t count, std::string_view one, std::string_view many);
+
 // The line (from 1) that the byte at `offset` of `text` lies on.
 size_t LineAt(std::string_view text, size_t offset);
 

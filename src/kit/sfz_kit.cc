@@ -249,10 +249,6 @@ std::string WithSlashes(std::string_view name) {
   return path;
 }
 
-std::string Plural(size_t count, std::string_view one, std::string_view many) {
-  return std::to_string(count) + " " + std::string(count == 1 ? one : many);
-}
-
 // Reads a file and what it includes, region by region.
 class SfzReader final : public SfzSyntaxVisitor {
  public:
@@ -538,12 +534,12 @@ class SfzReader final : public SfzSyntaxVisitor {
         for (int key = region.lokey; key <= region.hikey; ++key) by_key[static_cast<size_t>(key)].push_back(&region);
       }
     }
-    if (no_sample > 0) notes_.push_back(Plural(no_sample, "region", "regions") + " with no sample, left out");
+    if (no_sample > 0) notes_.push_back(Counted(no_sample, "region", "regions") + " with no sample, left out");
     if (built_in > 0) {
-      notes_.push_back(Plural(built_in, "region", "regions") + " with a built-in sound (*sine, *noise...), left out");
+      notes_.push_back(Counted(built_in, "region", "regions") + " with a built-in sound (*sine, *noise...), left out");
     }
-    if (release > 0) notes_.push_back(Plural(release, "release region", "release regions") + " left out");
-    if (no_key > 0) notes_.push_back(Plural(no_key, "region", "regions") + " on no key, left out");
+    if (release > 0) notes_.push_back(Counted(release, "release region", "release regions") + " left out");
+    if (no_key > 0) notes_.push_back(Counted(no_key, "region", "regions") + " on no key, left out");
 
     DrumKit kit;
     kit.format = KitFormat::kSfz;
