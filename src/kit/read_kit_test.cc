@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/path_text.h"
 #include "platform/paths.h"
 #include "platform/regular_file.h"
 #include "support/kit_text.h"
@@ -17,6 +18,9 @@ namespace {
 
 using testing::KitText;
 using testing::TestFolder;
+
+// What a folder named without a separator gets before its files' names.
+const std::string kSep(1, PreferredSeparator());
 
 const std::string kHydrogen =
     "<drumkit_info><name>Tiny</name><instrumentList><instrument><name>Kick</name>"
@@ -40,13 +44,13 @@ TEST(ReadKitTest, ReadsAFolderOrTheFileItself) {
     std::string name;
     std::string kit;
   } cases[] = {
-      {dir + "hydrogen", KitFormat::kHydrogen, "Tiny", "Kick: " + dir + "hydrogen/sub/kick.wav\n"},
+      {dir + "hydrogen", KitFormat::kHydrogen, "Tiny", "Kick: " + dir + "hydrogen" + kSep + "sub/kick.wav\n"},
       {dir + "hydrogen/", KitFormat::kHydrogen, "Tiny", "Kick: " + dir + "hydrogen/sub/kick.wav\n"},
       {dir + "hydrogen/drumkit.xml", KitFormat::kHydrogen, "Tiny", "Kick: " + dir + "hydrogen/sub/kick.wav\n"},
       {dir + "named/Pearl.XML", KitFormat::kHydrogen, "Tiny", "Kick: " + dir + "named/sub/kick.wav\n"},
       {dir + "sfz", KitFormat::kSfz, "kit",
-       "Bass Drum 1 note 36: " + dir + "sfz/samples/kick.wav vt1\nAcoustic Snare note 38: " + dir +
-           "sfz/snare.wav vt1\n"},
+       "Bass Drum 1 note 36: " + dir + "sfz" + kSep + "samples/kick.wav vt1\nAcoustic Snare note 38: " + dir +
+           "sfz" + kSep + "snare.wav vt1\n"},
       {dir + "sfz/kit.sfz", KitFormat::kSfz, "kit",
        "Bass Drum 1 note 36: " + dir + "sfz/samples/kick.wav vt1\nAcoustic Snare note 38: " + dir +
            "sfz/snare.wav vt1\n"},
@@ -85,7 +89,7 @@ TEST(ReadKitTest, ProblemsNameThePath) {
                                ReadRegularFile(dir + "nowhere.sfz", 1).reason},
       {dir + "unshipped.sfz", dir + "unshipped.sfz: not a drum kit: none of its samples is there: \"a.wav\", \"b.wav\""},
       {dir + "big.xml", dir + "big.xml: larger than 4194304 bytes"},
-      {dir + "odd", dir + "odd/inner.sfz: " + ReadRegularFile(dir + "odd/inner.sfz", 1).reason},
+      {dir + "odd", dir + "odd" + kSep + "inner.sfz: " + ReadRegularFile(dir + "odd/inner.sfz", 1).reason},
       {pipe.path(), pipe.path() + ": " + ReadRegularFile(pipe.path(), 1).reason},
   };
   for (const auto& c : cases) {
@@ -109,7 +113,7 @@ TEST(ReadKitTest, LeavesOutSamplesThatAreNotThere) {
                "</instrumentList></drumkit_info>");
   const KitRead read = ReadKit(folder.path() + "kit");
   ASSERT_TRUE(read.kit) << read.problem;
-  EXPECT_EQ(KitText(*read.kit), "Kick: " + folder.path() + "kit/kick.wav v0-0.5\n");
+  EXPECT_EQ(KitText(*read.kit), "Kick: " + folder.path() + "kit" + kSep + "kick.wav v0-0.5\n");
   EXPECT_EQ(read.kit->notes,
             std::vector<std::string>{"samples that are not there, left out: \"kick2.wav\", \"emptySample.wav\""});
 }

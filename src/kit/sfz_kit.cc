@@ -21,6 +21,8 @@ namespace tamboro {
 namespace {
 
 constexpr size_t kMaxIncludeDepth = 16;
+// Notes of what is not played, before the rest goes unsaid.
+constexpr size_t kMaxNotes = 40;
 // A $NAME longer than this is no name a kit would write.
 constexpr size_t kMaxDefineName = 64;
 // What #define substitutions may make of one value (they can double it
@@ -317,9 +319,9 @@ class SfzReader final : public SfzSyntaxVisitor {
     if (*name == "sample") {
       SetSample(*value, state);
     } else if (const OpcodeRow* row = FindOpcode(*name)) {
-      if (!row->set(*value, state)) {
-        NoteOnce("value " + *name, Where(line) + "the SFZ opcode " + *name + " has a value it cannot read, " +
-                                       QuotedForNote(*value) + ": passed over");
+      if (!row->set(*value, state) && FirstTime("value " + *name)) {
+        AddNote(Where(line) + "the SFZ opcode " + *name + " has a value it cannot read, " +
+                         QuotedForNote(*value) + ": passed over");
       }
     } else {
       NoteNotPlayed(*name);
@@ -371,8 +373,10 @@ class SfzReader final : public SfzSyntaxVisitor {
   }
 
   bool Unreadable(std::string_view text, size_t line) override {
-    NoteOnce("unreadable " + files_.back(), Where(line) + "passed over " + QuotedForNote(text) +
-                                                ", which is no opcode, header or directive");
+    if (FirstTime("unreadable " + files_.back())) {
+      AddNote(Where(line) + "passed over " + QuotedForNote(text) +
+                       ", which is no opcode, header or directive");
+    }
     return true;
   }
 
@@ -388,8 +392,20 @@ class SfzReader final : public SfzSyntaxVisitor {
     return false;
   }
 
+  // True the first time a key is asked for: each kind of note is given once.
+  bool FirstTime(const std::string& key) { return noted_.insert(key).second; }
+
   void NoteOnce(const std::string& key, std::string note) {
-    if (noted_.insert(key).second) notes_.push_back(std::move(note));
+    if (FirstTime(key)) AddNote(std::move(note));
+  }
+
+  // A file of endless new opcode names says no more after a while.
+  void AddNote(std::string note) {
+    if (notes_.size() < kMaxNotes) {
+      notes_.push_back(std::move(note));
+    } else if (notes_.size() == kMaxNotes) {
+      notes_.push_back("and more that is not played");
+    }
   }
 
   void NoteNotPlayed(std::string_view name) {
@@ -446,13 +462,13 @@ class SfzReader final : public SfzSyntaxVisitor {
     if (defines_.empty() || text.find('$') == std::string_view::npos) return std::string(text);
     std::string out;
     for (size_t i = 0; i < text.size();) {
-      size_t run = i + 1;
-      while (run < text.size() && run - i < kMaxDefineName &&
-             (std::isalnum(static_cast<unsigned char>(text[run])) != 0 || text[run] == '_')) {
-        ++run;
-      }
       bool replaced = false;
       if (text[i] == '$') {
+        size_t run = i + 1;
+        while (run < text.size() && run - i < kMaxDefineName &&
+               (std::isalnum(static_cast<unsigned char>(text[run])) != 0 || text[run] == '_')) {
+          ++run;
+        }
         for (size_t end = run; end > i + 1 && !replaced; --end) {
           const auto found = defines_.find(text.substr(i, end - i));
           if (found != defines_.end()) {

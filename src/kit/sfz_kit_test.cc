@@ -256,6 +256,17 @@ TEST(SfzKitTest, NotesWhatItDoesNotPlayOncePerOpcode) {
                        }));
 }
 
+TEST(SfzKitTest, NotesStopAfterForty) {
+  std::string text = "<region> key=1 sample=a.wav";
+  for (char a = 'a'; a <= 'z'; ++a) {
+    for (char b : {'x', 'y'}) text += std::string(" ") + a + b + "=1";
+  }
+  const DrumKit kit = Read(text);
+  ASSERT_EQ(kit.notes.size(), 41u);
+  EXPECT_EQ(kit.notes[0], "the SFZ opcode ax is not played");
+  EXPECT_EQ(kit.notes[40], "and more that is not played");
+}
+
 TEST(SfzKitTest, ProblemsOfTheFileItself) {
   EXPECT_EQ(Problem("<region> key=36 sample=a.wav\n<region key=37"), kPath + ": line 2: a header with no '>'");
   EXPECT_EQ(Problem(""), kPath + ": not a drum kit: no region plays a sample on a key");
