@@ -203,7 +203,7 @@ KitRead ParseHydrogenKit(std::string_view xml, const std::string& path) {
   }
   const pugi::xml_node root = document.document_element();
   if (!Named(root, kRootName)) {
-    return Problem(path + ": not a drum kit: its first element is <" + std::string(root.name()) + ">, not <" +
+    return Problem(path + ": not a drum kit: its first element is <" + TextForNote(root.name()) + ">, not <" +
                    std::string(kRootName) + ">");
   }
 

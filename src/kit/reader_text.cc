@@ -39,6 +39,15 @@ std::optional<int> ReadInt(std::string_view text, int lo, int hi) {
   return static_cast<int>(whole);
 }
 
+std::string Printable(std::string_view text) {
+  std::string shown(text);
+  for (char& c : shown) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7f) c = '?';
+  }
+  return shown;
+}
+
 std::string TextForNote(std::string_view text) {
   size_t cut = text.size();
   if (cut > kMaxQuotedBytes) {
@@ -46,11 +55,7 @@ std::string TextForNote(std::string_view text) {
     // Not inside a UTF-8 sequence.
     while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
   }
-  std::string shown;
-  for (const char c : text.substr(0, cut)) {
-    const auto byte = static_cast<unsigned char>(c);
-    shown += byte < 0x20 || byte == 0x7f ? '?' : c;
-  }
+  std::string shown = Printable(text.substr(0, cut));
   if (cut < text.size()) shown += "...";
   return shown;
 }

@@ -18,6 +18,10 @@ std::optional<double> ReadNumber(std::string_view text);
 // toward zero, as the formats' integer fields are read by their players.
 std::optional<int> ReadInt(std::string_view text, int lo, int hi);
 
+// The text with control characters shown as '?': a path or name from a
+// file, fit for one line.
+std::string Printable(std::string_view text);
+
 // Outside text fit for a one-line note: control characters shown as '?',
 // cut short past a bound; and the same in double quotes.
 std::string TextForNote(std::string_view text);

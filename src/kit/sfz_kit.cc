@@ -339,17 +339,17 @@ class SfzReader final : public SfzSyntaxVisitor {
     }
     const std::string normal = NormalPath(path);
     if (std::find(normal_files_.begin(), normal_files_.end(), normal) != normal_files_.end()) {
-      return Fail(line, "#include of " + path + ", which is being read: it would include itself");
+      return Fail(line, "#include of " + Printable(path) + ", which is being read: it would include itself");
     }
     const size_t left = kMaxSfzTotalBytes - total_bytes_;
     const size_t bound = std::min(kMaxKitFileBytes, left);
     const RegularFile file = read_(path, bound);
     if (file.status != RegularFile::Status::kOk) {
       if (file.status == RegularFile::Status::kTooLarge && bound < kMaxKitFileBytes) {
-        return Fail(line, "#include of " + path + ": the kit's files pass " + std::to_string(kMaxSfzTotalBytes) +
-                              " bytes together");
+        return Fail(line, "#include of " + Printable(path) + ": the kit's files pass " +
+                              std::to_string(kMaxSfzTotalBytes) + " bytes together");
       }
-      return Fail(line, "#include of " + path + ": " + file.reason);
+      return Fail(line, "#include of " + Printable(path) + ": " + file.reason);
     }
     total_bytes_ += file.bytes.size();
     files_.push_back(path);
@@ -385,7 +385,10 @@ class SfzReader final : public SfzSyntaxVisitor {
  private:
   enum class Level { kNone, kControl, kGlobal, kMaster, kGroup, kRegion, kOther };
 
-  std::string Where(size_t line) const { return files_.back() + ": line " + std::to_string(line) + ": "; }
+  // The file named by an #include may be named by any bytes.
+  std::string Where(size_t line) const {
+    return Printable(files_.back()) + ": line " + std::to_string(line) + ": ";
+  }
 
   bool Fail(size_t line, const std::string& what) {
     if (problem_.empty()) problem_ = Where(line) + what;
