@@ -1,7 +1,9 @@
 // Writes the seed corpora of the fuzz targets: KTB files made by the
 // project's builder in both layouts (plain, full and a few damaged ones) and
-// configuration texts around the default one, and short sample files in
-// the types and shapes libsndfile reads.
+// configuration texts around the default one, short sample files in the
+// types and shapes libsndfile reads, and small drum kits: a drumkit.xml in
+// each of Hydrogen's layouts, SFZ files with every header, directive and
+// opcode the reader takes.
 //
 //   make_fuzz_seeds <seed-folder> <default-tamboro.cfg>
 #include <sndfile.h>
@@ -92,6 +94,47 @@ void WriteSampleSeeds(const fs::path& dir) {
   WriteSample(dir / "quad.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 32000, 4);
 }
 
+void WriteHydrogenSeeds(const fs::path& dir) {
+  Write(dir / "filename.xml",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<drumkit_info>\n<name>Old</name>\n<instrumentList>\n"
+        "<instrument><id>0</id><filename>kick.flac</filename><name>Kick</name><volume>0.8</volume>"
+        "<pan_L>1</pan_L><pan_R>0.5</pan_R><muteGroup>-1</muteGroup></instrument>\n"
+        "<instrument><id>1</id><filename></filename><name>Empty</name></instrument>\n"
+        "</instrumentList>\n</drumkit_info>\n");
+  Write(dir / "layers.xml",
+        "<drumkit_info xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+        "xmlns=\"http://www.hydrogen-music.org/drumkit\">\n<name>Layers</name>\n<instrumentList>\n"
+        "<instrument><name>Snare</name><gain>1.1</gain><muteGroup>1</muteGroup><midiOutNote>38</midiOutNote>"
+        "<layer><filename>sn1.wav</filename><min>0</min><max>0.5</max><gain>1.2</gain><pitch>0</pitch></layer>"
+        "<layer><filename>/abs/sn2.wav</filename><min>0.5</min><max>1</max><gain>1</gain></layer></instrument>\n"
+        "<instrument><name>Hat</name><midiOutNote>42</midiOutNote><pan>-0.3</pan>"
+        "<layer><filename>sub/hat.wav</filename></layer></instrument>\n"
+        "</instrumentList>\n</drumkit_info>\n");
+  Write(dir / "components.xml",
+        "<drumkit_info xmlns=\"http://www.hydrogen-music.org/drumkit\"><name>New</name><instrumentList>"
+        "<instrument><name>Tom</name><volume>1</volume><instrumentComponent><component_id>0</component_id>"
+        "<gain>0.7</gain><layer><filename>tom.wav</filename><min>0</min><max>1</max><gain>1</gain></layer>"
+        "</instrumentComponent><instrumentComponent><component_id>1</component_id><gain>1</gain><layer>"
+        "<filename>room.wav</filename></layer></instrumentComponent></instrument></instrumentList>"
+        "</drumkit_info>");
+}
+
+void WriteSfzSeeds(const fs::path& dir) {
+  Write(dir / "headers.sfz",
+        "// a kit\n<control> default_path=samples\\\n#define $KICK 36\n"
+        "<global> volume=-3 amp_veltrack=80 global_label=Kit\n<master> pan=-20 master_label=Left\n"
+        "<group> lovel=1 hivel=64 group=1 off_by=2 off_time=0.05 group_label=Soft\n"
+        "<region> key=$KICK sample=Kick Soft 1.wav seq_length=2 seq_position=1\n"
+        "<region> key=c2 sample=Kick Soft 2.wav seq_length=2 seq_position=2 /* two */\n"
+        "<group> hivel=127 amplitude=80\n<region> lokey=c#2 hikey=Eb2 sample=toms\\tom.wav offset=10 end=900\n"
+        "<region> key=42 sample=hat.wav lorand=0 hirand=0.5 region_label=Hat tune=5\n"
+        "<region> key=42 sample=hat2.wav lorand=0.5 hirand=1 trigger=release\n<curve> v000=0\n");
+  Write(dir / "includes.sfz",
+        "#define $N 1\n#include \"$N.sfz\"\n<region> key=38 sample=snare.wav\n#file\n"
+        "<group> key=40\n<region> sample=clap.wav\n#include \"2.sfz\"\n#file\n"
+        "<region> key=50 sample=*sine\n<region> sample=x.wav key=-1\n#include \"0.sfz\"\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -105,6 +148,10 @@ int main(int argc, char** argv) {
     fs::create_directories(root / "config_reader");
     fs::create_directories(root / "sample_decoder");
     fs::create_directories(root / "midi_map");
+    fs::create_directories(root / "hydrogen_kit");
+    fs::create_directories(root / "sfz_kit");
+    WriteHydrogenSeeds(root / "hydrogen_kit");
+    WriteSfzSeeds(root / "sfz_kit");
     WriteKtbSeeds(root / "ktb_loader");
     WriteConfigSeeds(root / "config_reader", argv[2]);
     WriteSampleSeeds(root / "sample_decoder");

@@ -50,6 +50,10 @@ bool EndsInSeparator(std::string_view path, PathSyntax syntax) {
   return IsSeparator(path.back(), syntax) || (path.size() == 2 && StartsWithDrive(path, syntax));
 }
 
+bool IsAbsolutePath(std::string_view path, PathSyntax syntax) {
+  return (!path.empty() && IsSeparator(path[0], syntax)) || StartsWithDrive(path, syntax);
+}
+
 std::string WithSeparator(std::string folder, PathSyntax syntax) {
   if (!EndsInSeparator(folder, syntax)) folder += PreferredSeparator(syntax);
   return folder;

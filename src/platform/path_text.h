@@ -40,6 +40,11 @@ std::string FolderOf(std::string_view path, PathSyntax syntax = NativePathSyntax
 // (Windows) as a bare drive "C:". Such a path names a folder by its form.
 bool EndsInSeparator(std::string_view path, PathSyntax syntax = NativePathSyntax());
 
+// True when the path does not hang from a working folder: it starts at a
+// root ('/'; on Windows a separator or a drive "C:", which a kit's own
+// names never mean relative to the kit).
+bool IsAbsolutePath(std::string_view path, PathSyntax syntax = NativePathSyntax());
+
 // The folder ready to have a name put after it: as it is when it ends in a
 // separator, else with the preferred one added.
 std::string WithSeparator(std::string folder, PathSyntax syntax = NativePathSyntax());

@@ -46,6 +46,29 @@ TEST(PathTextTest, SplitsAPathByEachSystemsRules) {
   }
 }
 
+TEST(PathTextTest, AbsolutePathsByEachSystemsRules) {
+  const struct {
+    const char* path;
+    bool posix;
+    bool windows;
+  } cases[] = {
+      {"", false, false},
+      {"kick.wav", false, false},
+      {"samples/kick.wav", false, false},
+      {"/usr/share/kick.wav", true, true},
+      {"\\\\server\\share\\kick.wav", false, true},
+      {"\\kits\\kick.wav", false, true},
+      {"C:\\kits\\kick.wav", false, true},
+      {"c:/kits/kick.wav", false, true},
+      {"C:kick.wav", false, true},
+      {"1:kick.wav", false, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsAbsolutePath(c.path, PathSyntax::kPosix), c.posix) << c.path;
+    EXPECT_EQ(IsAbsolutePath(c.path, PathSyntax::kWindows), c.windows) << c.path;
+  }
+}
+
 TEST(PathTextTest, AFolderGetsASeparatorOnlyWhenItHasNone) {
   const struct {
     PathSyntax syntax;
