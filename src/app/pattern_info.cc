@@ -55,7 +55,8 @@ json KitVoice(const KitPlayback& kit, int slot) {
   const std::optional<int> own_role = kit.mapping.instrument_roles[voice->instrument];
   plays["instrument_role"] = own_role ? json(RoleName(*own_role)) : json(nullptr);
   json layers = json::array();
-  for (int layer : LayerChoice(instrument, kit.velocity, 0).answering()) {
+  const LayerChoice choice(instrument, kit.velocity, 0);
+  for (int layer : choice.answering()) {
     layers.push_back(FileNameOf(instrument.layers[layer].sample));
   }
   plays["layers"] = layers;

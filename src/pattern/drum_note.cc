@@ -34,7 +34,7 @@ constexpr NoteRule kNoteRules[] = {
     {{"ride", "bell|cup"}, 53},
     {{"ride"}, 51},
     {{"cymbal|cym"}, 49},
-    {{"rim|rimshot|sidestick"}, 37},
+    {{"rim|rimshot|sidestick|stick"}, 37},
     {{"clap|handclap"}, 39},
     {{"snare|sd"}, 38},
     {{"kick|kickdrum|bass|bassdrum|bd"}, 36},
@@ -48,6 +48,10 @@ constexpr NoteRule kNoteRules[] = {
     {{"lotom"}, 45},
     {{"high|hi", "tom"}, 50},
     {{"hitom"}, 50},
+    // Numbered toms count from the highest, as drummers number them.
+    {{"tom", "1"}, 50},
+    {{"tom", "2"}, 47},
+    {{"tom", "3"}, 45},
     {{"tom"}, 47},  // a tom that names no height sits in the middle
 };
 

@@ -70,7 +70,8 @@ TEST(DrumNoteTest, AnInstrumentNameGivesTheNoteAndHowClose) {
       {"c3 - bass drum 1", 36, 3},
       {"Crash/Ride (Paiste Rude Crash/Ride 18\")", 49, 5},  // not cut at the slash
       {"Ride Bell", 53, 0},
-      {"Tom 1", 47, 1},
+      {"Tom 1", 50, 0},  // numbered from the highest
+      {"Pearl Tom 2", 47, 1},
       {"Pearl Tom Floor", 41, 2},
       {"Snare Rimshot (Pearl Free Floating Maple 14x3.5)", 37, 9},
       {"Side Stick", 37, 0},
