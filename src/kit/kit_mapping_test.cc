@@ -12,7 +12,9 @@ KitInstrument Instrument(const std::string& name, std::optional<int> note = std:
   KitInstrument instrument;
   instrument.name = name;
   instrument.note = note;
-  instrument.layers.push_back(KitLayer{name + ".wav"});
+  KitLayer layer;
+  layer.sample = name + ".wav";
+  instrument.layers.push_back(layer);
   return instrument;
 }
 
