@@ -73,12 +73,10 @@ KitMapping MapDrumsToKit(const PatternHeader& header, const PatternBody& body, c
                          const std::vector<DrumChoice>& by_hand) {
   KitMapping mapping;
   const int drums = std::clamp(header.drum_count, 0, kMaxDrums);
-  std::vector<int> name_words;  // words besides the role's, per instrument
+  std::vector<std::optional<NamedNote>> named;  // what each name says
   for (const KitInstrument& instrument : kit.instruments) {
-    const std::optional<int> role = InstrumentRole(instrument);
-    mapping.instrument_roles.push_back(role);
-    const std::optional<NamedNote> named = NoteFromName(instrument.name);
-    name_words.push_back(named && role && named->note == *role ? named->other_words : 0);
+    mapping.instrument_roles.push_back(InstrumentRole(instrument));
+    named.push_back(NoteFromName(instrument.name));
   }
 
   std::array<bool, kSampleSlots> set_by_hand{};
@@ -104,19 +102,28 @@ KitMapping MapDrumsToKit(const PatternHeader& header, const PatternBody& body, c
   for (int slot = 0; slot < SlotCount(header.new_layout, drums); ++slot) {
     if (set_by_hand[slot] || body.sample_present[slot] == 0) continue;
     const std::optional<int> role = NoteFromSampleName(body.samples[slot]);
-    std::optional<std::tuple<int, int, int>> best;  // distance, other words, index
+    // Closest role first, by the kit's key or by the name; at one distance
+    // a name that says the role, with the fewest other words, then a key
+    // that says it, then the kit's order. Kits' keys are not always General
+    // MIDI's ("Snare 2" on a tom's key): the name is the tie-breaker.
+    constexpr int kNameSaysOther = 1000;
+    std::optional<std::tuple<int, int, int, int>> best;  // distance, name, key, index
     if (role) {
       for (size_t i = 0; i < kit.instruments.size(); ++i) {
-        const std::optional<int> offered = mapping.instrument_roles[i];
-        if (!offered) continue;
-        const std::optional<int> distance = RoleDistance(*role, *offered);
-        if (!distance) continue;
-        const auto score = std::make_tuple(*distance, name_words[i], static_cast<int>(i));
+        const std::optional<int>& key = kit.instruments[i].note;
+        const int by_key = key ? RoleDistance(*role, *key).value_or(kNameSaysOther) : kNameSaysOther;
+        const int by_name =
+            named[i] ? RoleDistance(*role, named[i]->note).value_or(kNameSaysOther) : kNameSaysOther;
+        const int distance = std::min(by_key, by_name);
+        if (distance == kNameSaysOther) continue;
+        const int name_rank = by_name == distance ? named[i]->other_words : kNameSaysOther;
+        const int key_rank = by_key == distance ? 0 : 1;
+        const auto score = std::make_tuple(distance, name_rank, key_rank, static_cast<int>(i));
         if (!best || score < *best) best = score;
       }
     }
     if (best) {
-      const auto [distance, words, index] = *best;
+      const auto [distance, name_rank, key_rank, index] = *best;
       mapping.slots[slot] =
           SlotVoice{index, *role, distance == 0 ? MatchReason::kRole : MatchReason::kNearRole};
       continue;

@@ -1,10 +1,11 @@
 #pragma once
 // Which kit instrument plays each of a pattern's samples. A sample's role
-// comes from its name (the table the MIDI export uses), an instrument's from
-// its General MIDI key where the kit gives one, else from its name; the
-// closest role wins, then the name with the fewest other words ("Hat Open"
-// before "Hat Semi-Open"), then the kit's order. `--map 3="Hat Pedal"` sets
-// drum 3's own sample by hand.
+// comes from its name (the table the MIDI export uses), an instrument's
+// from its General MIDI key where the kit gives one and from its name; the
+// closest role by either wins, then a name that says it with the fewest
+// other words ("Hat Open" before "Hat Semi-Open"), then a key that says it,
+// then the kit's order. `--map 3="Hat Pedal"` sets drum 3's own sample by
+// hand.
 //
 //   KitMapping mapping = MapDrumsToKit(header, body, kit, {{3, "Hat Pedal"}});
 //   if (!mapping.problem.empty()) ...;   // a --map names no instrument

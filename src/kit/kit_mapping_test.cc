@@ -78,14 +78,18 @@ TEST(KitMappingTest, EachDrumTakesTheInstrumentOfItsRole) {
       << mapping.unmatched[1];
 }
 
-// A kit's own keys outrank names; keys all equal mean nothing (the reader
-// drops them), so names decide there.
-TEST(KitMappingTest, TheKitsKeysComeBeforeNames) {
-  const DrumKit kit = Kit({Instrument("Thing A", 38), Instrument("Snare", 40), Instrument("Boom", 36)});
-  const Pattern p = WithSamples({"kick.wav", "snare.wav"});
+// Keys and names both give roles. Kits' keys are not always General MIDI's
+// (Debian's ForzeeStereo puts "Snare 2" on a tom's key): at one distance the
+// name that says the role wins, then the key, then the kit's order.
+TEST(KitMappingTest, KeysAndNamesBothGiveRolesAndNamesBreakTies) {
+  const DrumKit kit = Kit({Instrument("Thing A", 38), Instrument("Snare 2", 47), Instrument("Snare", 40),
+                           Instrument("Boom", 36), Instrument("Tom Mid", 45), Instrument("Thing R", 51)});
+  const Pattern p = WithSamples({"kick.wav", "snare.wav", "mid tom.wav", "ride.wav"});
   const KitMapping mapping = MapDrumsToKit(p.header, p.body, kit, {});
-  EXPECT_EQ(Played(mapping, kit, 1), "Boom");
-  EXPECT_EQ(Played(mapping, kit, 2), "Thing A");  // key 38 and key 40 are one role: kit order
+  EXPECT_EQ(Played(mapping, kit, 1), "Boom");     // by its key alone
+  EXPECT_EQ(Played(mapping, kit, 2), "Snare");    // key and name agree
+  EXPECT_EQ(Played(mapping, kit, 3), "Tom Mid");  // its name, not "Snare 2"'s key
+  EXPECT_EQ(Played(mapping, kit, 4), "Thing R");
 }
 
 TEST(KitMappingTest, MapSetsADrumByNameAnyCaseOrNumber) {
