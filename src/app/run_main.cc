@@ -167,7 +167,7 @@ bool LoadKit(Request& request, std::string* notes, std::string* error) {
     return false;
   }
   for (const std::string& note : read.kit->notes) {
-    *notes += (notes->empty() ? "" : "\n" + request.program_name + ": ") + "kit " + read.kit->name + ": " + note;
+    *notes += (notes->empty() ? "" : "\n" + request.program_name + ": ") + "kit \"" + read.kit->name + "\": " + note;
   }
   GiveHatsAChokeGroup(*read.kit);
   request.kit.kit = std::make_shared<const DrumKit>(std::move(*read.kit));

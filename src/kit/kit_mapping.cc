@@ -90,7 +90,7 @@ KitMapping MapDrumsToKit(const PatternHeader& header, const PatternBody& body, c
     const std::optional<int> found = FindInstrument(kit, choice.instrument);
     if (!found) {
       mapping.problem = "--map " + std::to_string(choice.drum) + "=" + choice.instrument +
-                        ": the kit " + kit.name + " has no instrument \"" + choice.instrument + "\"";
+                        ": the kit \"" + kit.name + "\" has no instrument \"" + choice.instrument + "\"";
       return mapping;
     }
     const int slot = SampleSlot(header.new_layout, choice.drum, false);
@@ -132,7 +132,7 @@ KitMapping MapDrumsToKit(const PatternHeader& header, const PatternBody& body, c
     const int drum = DrumOfSlot(header.new_layout, slot);
     mapping.unmatched.push_back(
         SlotName(header, body, slot) +
-        (role ? ": the kit " + kit.name + " has no " + RoleName(*role)
+        (role ? ": the kit \"" + kit.name + "\" has no " + RoleName(*role)
               : ": its name says no drum the kit could play") +
         "; it plays its own sample (--map " + std::to_string(drum) + "=INSTRUMENT chooses one)");
   }

@@ -72,7 +72,7 @@ TEST(KitMappingTest, EachDrumTakesTheInstrumentOfItsRole) {
   EXPECT_EQ(Played(mapping, kit, 7), "(own)");                 // no crash in the kit
   EXPECT_EQ(Played(mapping, kit, 8), "(own)");
   ASSERT_EQ(mapping.unmatched.size(), 2u);
-  EXPECT_NE(mapping.unmatched[0].find("Drum 7 \"crash\": the kit Test Kit has no crash"), std::string::npos)
+  EXPECT_NE(mapping.unmatched[0].find("Drum 7 \"crash\": the kit \"Test Kit\" has no crash"), std::string::npos)
       << mapping.unmatched[0];
   EXPECT_NE(mapping.unmatched[1].find("Drum 8 \"zap\": its name says no drum"), std::string::npos)
       << mapping.unmatched[1];
@@ -111,7 +111,7 @@ TEST(KitMappingTest, MapSetsADrumByNameAnyCaseOrNumber) {
     EXPECT_FALSE(mapping.problem.empty()) << wrong.instrument;
   }
   EXPECT_EQ(MapDrumsToKit(p.header, p.body, kit, {{2, "Cowbell"}}).problem,
-            "--map 2=Cowbell: the kit Test Kit has no instrument \"Cowbell\"");
+            "--map 2=Cowbell: the kit \"Test Kit\" has no instrument \"Cowbell\"");
 }
 
 // Only kits without groups get the hat group; a kit's own groups stay.
