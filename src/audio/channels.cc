@@ -25,6 +25,7 @@ bool AverageChannels(const Clip& clip, Clip* out, std::string* /*error*/) {
     return true;
   }
   SoundBuilder built(clip.rate(), 1);
+  built.Expect(clip.frames());
   std::vector<float> buf(static_cast<size_t>(kRenderFrames * channels));
   std::vector<float> mono(static_cast<size_t>(kRenderFrames));
   const float scale = 1.0f / channels;

@@ -50,6 +50,7 @@ bool Resample(const Clip& clip, int rate, Clip* out, std::string* error) {
   }
 
   SoundBuilder built(rate, channels);
+  built.Expect(frames);
   std::vector<float> in(static_cast<size_t>(kRenderFrames * channels));
   const size_t out_room = static_cast<size_t>(kRenderFrames * ratio) + 64;
   std::vector<float> buf(out_room * channels);
