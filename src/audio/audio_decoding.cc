@@ -61,6 +61,7 @@ class SndfileSource : public FrameSource {
 
   int channels() const override { return info_.channels; }
   int rate() const override { return info_.samplerate; }
+  int64_t frames_hint() const override { return std::max<sf_count_t>(info_.frames, 0); }
   bool Read(float* out, int64_t n, int64_t* got, std::string* why) override {
     *got = std::max<sf_count_t>(sf_readf_float(sf_, out, n), 0);
     if (*got == 0 && sf_error(sf_)) {
@@ -95,6 +96,7 @@ bool DecodeFrames(FrameSource& source, const std::string& name, int64_t max_seco
   const int64_t max_frames = max_seconds * source.rate();
   constexpr int64_t kReadFrames = 65536;
   SoundBuilder built(source.rate(), channels);
+  built.Expect(std::min(source.frames_hint(), max_frames));
   std::vector<float> buf(static_cast<size_t>(kReadFrames * channels));
   int64_t non_numbers = 0;
   while (true) {

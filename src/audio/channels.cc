@@ -7,16 +7,29 @@
 
 namespace tamboro {
 
+bool AveragesAsPieces(const Clip& clip) {
+  if (clip.channels() != 2) return false;
+  const std::vector<Piece> pieces = clip.Pieces();
+  return std::all_of(pieces.begin(), pieces.end(), [](const Piece& p) { return p.sound_channels() == 1; });
+}
+
+void AverageFrames(const float* frames, int64_t n, int channels, float* mono) {
+  const float scale = 1.0f / channels;
+  for (int64_t i = 0; i < n; ++i) {
+    float sum = 0;
+    for (int c = 0; c < channels; ++c) sum += frames[i * channels + c];
+    mono[i] = sum * scale;
+  }
+}
+
 bool AverageChannels(const Clip& clip, Clip* out, std::string* /*error*/) {
   const int channels = clip.channels();
   if (channels == 1) {
     *out = clip;
     return true;
   }
-  std::vector<Piece> pieces = clip.Pieces();
-  if (channels == 2 && std::all_of(pieces.begin(), pieces.end(), [](const Piece& p) {
-        return p.sound_channels() == 1;
-      })) {
+  if (AveragesAsPieces(clip)) {
+    std::vector<Piece> pieces = clip.Pieces();
     for (Piece& p : pieces) {
       const float g = (p.gain[0] + p.gain[1]) / 2;
       p.gain[0] = p.gain[1] = g;
@@ -25,18 +38,13 @@ bool AverageChannels(const Clip& clip, Clip* out, std::string* /*error*/) {
     return true;
   }
   SoundBuilder built(clip.rate(), 1);
+  built.Expect(clip.frames());
   std::vector<float> buf(static_cast<size_t>(kRenderFrames * channels));
-  std::vector<float> mono(static_cast<size_t>(kRenderFrames));
-  const float scale = 1.0f / channels;
   for (int64_t at = 0; at < clip.frames(); at += kRenderFrames) {
     const int64_t n = std::min(kRenderFrames, clip.frames() - at);
     clip.Render(at, n, buf.data());
-    for (int64_t i = 0; i < n; ++i) {
-      float sum = 0;
-      for (int c = 0; c < channels; ++c) sum += buf[i * channels + c];
-      mono[i] = sum * scale;
-    }
-    built.Append(mono.data(), n);
+    AverageFrames(buf.data(), n, channels, buf.data());
+    built.Append(buf.data(), n);
   }
   *out = built.Finish();
   return true;

@@ -7,16 +7,16 @@
 #include <memory>
 
 #include "audio/audio_decoding.h"
+#include "audio/channels.h"
 #include "audio/mix.h"
 #include "audio/sound_builder.h"
 
 namespace tamboro {
 
-bool Resample(const Clip& clip, int rate, Clip* out, std::string* error) {
-  if (clip.rate() == rate) {
-    *out = clip;
-    return true;
-  }
+namespace {
+
+// The clip at `rate`, its frames averaged to one channel first when `mean`.
+bool ResampleFrames(const Clip& clip, int rate, bool mean, Clip* out, std::string* error) {
   if (rate <= 0 || clip.rate() <= 0) {
     *error = "cannot resample to or from a rate of 0";
     return false;
@@ -29,7 +29,8 @@ bool Resample(const Clip& clip, int rate, Clip* out, std::string* error) {
              std::to_string(kMinSourceRate) + " Hz, too low for a sound";
     return false;
   }
-  const int channels = clip.channels();
+  const int in_channels = clip.channels();
+  const int channels = mean ? 1 : in_channels;
   const double ratio = static_cast<double>(rate) / clip.rate();
   // Exactly the length the rate change gives; the resampler's end may run
   // a frame over.
@@ -50,7 +51,8 @@ bool Resample(const Clip& clip, int rate, Clip* out, std::string* error) {
   }
 
   SoundBuilder built(rate, channels);
-  std::vector<float> in(static_cast<size_t>(kRenderFrames * channels));
+  built.Expect(frames);
+  std::vector<float> in(static_cast<size_t>(kRenderFrames * in_channels));
   const size_t out_room = static_cast<size_t>(kRenderFrames * ratio) + 64;
   std::vector<float> buf(out_room * channels);
   int64_t at = 0;
@@ -60,6 +62,7 @@ bool Resample(const Clip& clip, int rate, Clip* out, std::string* error) {
     if (at < clip.frames()) {
       n = static_cast<size_t>(std::min(kRenderFrames, clip.frames() - at));
       clip.Render(at, static_cast<int64_t>(n), in.data());
+      if (mean) AverageFrames(in.data(), static_cast<int64_t>(n), in_channels, in.data());
       at += static_cast<int64_t>(n);
     } else {
       flushing = true;
@@ -88,6 +91,24 @@ bool Resample(const Clip& clip, int rate, Clip* out, std::string* error) {
   }
   *out = built.Finish();
   return true;
+}
+
+}  // namespace
+
+bool Resample(const Clip& clip, int rate, Clip* out, std::string* error) {
+  if (clip.rate() == rate) {
+    *out = clip;
+    return true;
+  }
+  return ResampleFrames(clip, rate, false, out, error);
+}
+
+bool ResampleMean(const Clip& clip, int rate, Clip* out, std::string* error) {
+  if (clip.channels() == 1 || clip.rate() == rate || AveragesAsPieces(clip)) {
+    Clip mono;
+    return AverageChannels(clip, &mono, error) && Resample(mono, rate, out, error);
+  }
+  return ResampleFrames(clip, rate, true, out, error);
 }
 
 }  // namespace tamboro

@@ -10,4 +10,8 @@ namespace tamboro {
 // at that rate is returned as it is.
 bool Resample(const Clip& clip, int rate, Clip* out, std::string* error);
 
+// AverageChannels and then Resample, the same frames, without holding the
+// mean in between: a converted sample is made in one pass.
+bool ResampleMean(const Clip& clip, int rate, Clip* out, std::string* error);
+
 }  // namespace tamboro

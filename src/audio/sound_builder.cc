@@ -6,6 +6,16 @@
 
 namespace tamboro {
 
+void SoundBuilder::Expect(int64_t frames) {
+  expected_ = this->frames() + std::max<int64_t>(frames, 0);
+  ReserveBlock();
+}
+
+void SoundBuilder::ReserveBlock() {
+  const int64_t block = std::min(kBuilderBlockFrames, expected_ - clip_.frames());
+  if (block > pending_frames()) pending_.reserve(static_cast<size_t>(block * clip_.channels()));
+}
+
 void SoundBuilder::Append(const float* frames, int64_t n) {
   const int channels = clip_.channels();
   while (n > 0) {
@@ -14,7 +24,10 @@ void SoundBuilder::Append(const float* frames, int64_t n) {
     pending_.insert(pending_.end(), frames, frames + m * channels);
     frames += m * channels;
     n -= m;
-    if (pending_frames() == kBuilderBlockFrames) Flush();
+    if (pending_frames() == kBuilderBlockFrames) {
+      Flush();
+      ReserveBlock();
+    }
   }
 }
 

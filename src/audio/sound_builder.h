@@ -23,6 +23,9 @@ class SoundBuilder {
   SoundBuilder(int rate, int channels) : clip_(rate, channels) {}
 
   int64_t frames() const { return clip_.frames() + pending_frames(); }
+  // Room for the next `frames` frames, a block at a time: a caller that
+  // knows the length spares the block its regrowth and its final copy.
+  void Expect(int64_t frames);
   // n interleaved frames of the clip's channels.
   void Append(const float* frames, int64_t n);
   // The sound so far; the builder is left empty.
@@ -31,9 +34,11 @@ class SoundBuilder {
  private:
   int64_t pending_frames() const { return static_cast<int64_t>(pending_.size()) / clip_.channels(); }
   void Flush();
+  void ReserveBlock();
 
   Clip clip_;
   std::vector<float> pending_;  // the block being filled
+  int64_t expected_ = 0;        // frames() the caller expects in all
 };
 
 }  // namespace tamboro

@@ -158,8 +158,13 @@ bool BuiltinRunner::RunSound(const SoundRun& run, int64_t* clipped, int64_t* fra
   }
 
   if (run.channels == 1 && clip.channels() > 1) {
+    // Straight into the resampler when no effect comes between: a sample
+    // converted to the track's rate is not held twice.
+    const bool resampled_next = effect == run.effects.size() && run.rate && run.rate != clip.rate();
     Clip mono;
-    if (!AverageChannels(clip, &mono, error)) return false;
+    if (!(resampled_next ? ResampleMean(clip, run.rate, &mono, error) : AverageChannels(clip, &mono, error))) {
+      return false;
+    }
     clip = std::move(mono);
   }
   EffectApplier apply(run.channels, &clip, error);
