@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "demo_kit.h"
 #include "demo_pattern.h"
 #include "support/ktb_builder.h"
 #include "support/program_folder.h"
@@ -581,9 +582,15 @@ TEST(KitE2eTest, RealKitPlaysTheDemo) {
   EXPECT_EQ(folder.Log().find("own sample"), std::string::npos);
   const std::string mix = CreatedFile(run.out);
   const Pcm16 out = Decoded(mix);
-  // The last hit at 8 s: the canvas grows to 15 s, as without a kit.
-  EXPECT_EQ(out.frames(), 15 * kRate);
   EXPECT_GT(MeanEnergy(out, 0, 9000), 1e5) << "silent";
+
+  // As long as the demo played by its own samples, in a folder of its own.
+  ProgramFolder own;
+  std::string error;
+  ASSERT_TRUE(tools::WriteKitSamples(own.dir(), &error)) << error;
+  const ProgramRun plain = own.Run({own.WriteFile("demo.ktb", demo.Build()), "2"}, "", 300);
+  ASSERT_EQ(plain.exit_code, 0) << plain.out << plain.err;
+  EXPECT_EQ(out.frames(), Decoded(CreatedFile(plain.out)).frames());
 
   const std::string base = mix.substr(0, mix.size() - 4);
   for (int drum = 1; drum <= 10; ++drum) {
