@@ -82,8 +82,8 @@ enum class Layout {
 };
 
 struct XmlInstrument {
-  std::string name;  // kLayers names say no role: the note does
-  std::string layers_name;
+  std::string name;
+  std::string layers_name;  // kLayers' name, which says no role: the note does
   int note;
   double volume, gain;
   // kFilename: the one sample; else the layers and the first component's gain.
