@@ -61,6 +61,9 @@ class KtbBuilder {
   // Writes Build() to a file; throws std::runtime_error when it cannot.
   void WriteTo(const std::string& path) const;
 
+  // The times given for a drum (0-9), as stored.
+  const std::vector<uint32_t>& HitsOf(int drum) const { return hits_.at(static_cast<size_t>(drum)); }
+
   // Offset of drum `drum`'s hit stream in Build()'s output (before Truncate).
   size_t HitStreamOffset(int drum) const;
 
