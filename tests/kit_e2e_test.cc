@@ -421,7 +421,7 @@ TEST(KitE2eTest, MapThatNamesNoInstrumentStops) {
     SCOPED_TRACE(map);
     const ProgramRun run = folder.Run({"-q", "--kit", kit, "--map", map, pattern, "2"});
     EXPECT_EQ(run.exit_code, 1);
-    const std::string message = "--map " + std::string(map) + ": the kit Flat Kit has no instrument \"" +
+    const std::string message = "--map " + std::string(map) + ": the kit \"Flat Kit\" has no instrument \"" +
                                 std::string(map).substr(2) + "\"";
     EXPECT_NE((run.out + run.err).find(message), std::string::npos) << run.out << run.err;
     EXPECT_NE(folder.Log().find(message), std::string::npos);
