@@ -5,6 +5,7 @@
 //   if (KindOfPath("out/") != PathKind::kFolder) ...;
 //   if (!CanWriteInFolder("out/", &error)) ...;
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,10 @@ enum class PathKind { kNothing, kFolder, kFile, kOther };
 
 // What the path names, links followed; kNothing also when it cannot be told.
 PathKind KindOfPath(const std::string& path);
+
+// The size of the regular file the path names, links followed; 0 for
+// anything else or when it cannot be told.
+uint64_t RegularFileSize(const std::string& path);
 
 // Why the path, links followed, names no regular file a reader could use:
 // "no such file", "a folder, not a regular file", "a pipe (FIFO), not a

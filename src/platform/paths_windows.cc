@@ -22,6 +22,15 @@ PathKind KindOfPath(const std::string& path) {
   return *other == NotRegular::kFolder ? PathKind::kFolder : PathKind::kOther;
 }
 
+uint64_t RegularFileSize(const std::string& path) {
+  const windows::FileHandle file = windows::OpenToExamine(path);
+  if (!file.valid()) return 0;
+  std::optional<NotRegular> other;
+  uint64_t size = 0;
+  if (!windows::Examine(file.get(), &other, &size) || other) return 0;
+  return size;
+}
+
 std::string WhyNoRegularFile(const std::string& path) {
   const windows::FileHandle file = windows::OpenToExamine(path);
   if (!file.valid()) {

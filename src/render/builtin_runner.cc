@@ -1,8 +1,11 @@
 #include "render/builtin_runner.h"
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
+#include <mutex>
 #include <new>
+#include <thread>
 
 #include "audio/channels.h"
 #include "audio/clip.h"
@@ -13,6 +16,7 @@
 #include "audio/time_text.h"
 #include "audio/work_dir.h"
 #include "platform/interrupt.h"
+#include "platform/paths.h"
 
 namespace tamboro {
 namespace {
@@ -122,6 +126,93 @@ CommandResult BuiltinRunner::Run(const Command& command) {
 
 bool BuiltinRunner::RunSound(const SoundRun& run, int64_t* clipped, int64_t* frames,
                              std::string* error) {
+  Clip clip;
+  if (!MakeSound(run, &clip, error)) return false;
+  if (!work_dir_.WriteClip(run.output, clip, clipped, error, run.on_taken)) return false;
+  *frames = clip.frames();
+  return true;
+}
+
+std::vector<CommandResult> BuiltinRunner::RunEach(const std::vector<Command>& commands) {
+  ThrowIfInterrupted();
+  const bool all_sound = std::all_of(commands.begin(), commands.end(), [](const Command& c) {
+    return std::holds_alternative<SoundRun>(c.operation);
+  });
+  const size_t workers = std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()), commands.size());
+  if (!all_sound || workers < 2) return CommandRunner::RunEach(commands);
+
+  struct Made {
+    bool ok = false;
+    Clip clip;
+    std::string error;
+  };
+  std::vector<Made> made(commands.size());
+  // The largest first, so no core is left with a long one at the end.
+  std::vector<size_t> order(commands.size());
+  std::vector<uint64_t> bytes(commands.size());
+  for (size_t i = 0; i < commands.size(); ++i) {
+    order[i] = i;
+    for (const SoundInput& in : std::get<SoundRun>(commands[i].operation).inputs) bytes[i] += RegularFileSize(in.path);
+  }
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return bytes[a] > bytes[b]; });
+  std::atomic<size_t> next{0};
+  std::exception_ptr thrown;  // an interruption, kept for the calling thread
+  std::mutex thrown_lock;
+  const auto work = [&] {
+    for (size_t n; (n = next++) < commands.size();) {
+      const size_t i = order[n];
+      const SoundRun& run = std::get<SoundRun>(commands[i].operation);
+      Made& m = made[i];
+      try {
+        m.ok = MakeSound(run, &m.clip, &m.error);
+      } catch (const std::bad_alloc&) {
+        m.ok = false;
+        m.error = "out of memory while making \"" + run.output + "\"";
+      } catch (const std::exception& e) {
+        m.ok = false;
+        m.error = e.what();
+      } catch (...) {
+        const std::lock_guard<std::mutex> hold(thrown_lock);
+        if (!thrown) thrown = std::current_exception();
+        next = commands.size();  // the others stop at their next step
+      }
+    }
+  };
+  {
+    std::vector<std::jthread> helpers;
+    for (size_t t = 1; t < workers; ++t) helpers.emplace_back(work);
+    work();
+  }
+  if (thrown) std::rethrow_exception(thrown);
+  std::vector<CommandResult> results;
+  for (size_t i = 0; i < commands.size(); ++i) {
+    ThrowIfInterrupted();
+    if (!made[i].ok) {
+      results.push_back(CommandResult::Failure(made[i].error));
+      continue;
+    }
+    results.push_back(Write(std::get<SoundRun>(commands[i].operation), made[i].clip));
+    made[i].clip = Clip();  // its sound lives on in what was written
+  }
+  return results;
+}
+
+CommandResult BuiltinRunner::Write(const SoundRun& run, const Clip& clip) {
+  std::string error;
+  int64_t clipped = 0;
+  try {
+    if (work_dir_.WriteClip(run.output, clip, &clipped, &error, run.on_taken)) {
+      return CommandResult::Success(clipped, clip.frames());
+    }
+  } catch (const std::bad_alloc&) {
+    error = "out of memory while making \"" + run.output + "\"";
+  } catch (const std::exception& e) {
+    error = e.what();
+  }
+  return CommandResult::Failure(error);
+}
+
+bool BuiltinRunner::MakeSound(const SoundRun& run, Clip* out, std::string* error) {
   if (run.inputs.empty()) {
     *error = "no input to read";
     return false;
@@ -177,8 +268,7 @@ bool BuiltinRunner::RunSound(const SoundRun& run, int64_t* clipped, int64_t* fra
     if (!Resample(clip, run.rate, &resampled, error)) return false;
     clip = std::move(resampled);
   }
-  if (!work_dir_.WriteClip(run.output, clip, clipped, error, run.on_taken)) return false;
-  *frames = clip.frames();
+  *out = std::move(clip);
   return true;
 }
 

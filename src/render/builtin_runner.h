@@ -8,7 +8,9 @@
 //   CommandResult r = runner.Run(DeleteCommand(TempFile(program_dir)));
 
 #include <string>
+#include <vector>
 
+#include "audio/clip.h"
 #include "render/command_runner.h"
 
 namespace tamboro {
@@ -24,9 +26,16 @@ class BuiltinRunner : public CommandRunner {
   // tells the length of what it wrote. Throws Interrupted when a signal was
   // caught.
   CommandResult Run(const Command& command) override;
+  // Sound steps are made on every core at once (reading, decoding and
+  // resampling are most of their work), then written in order.
+  std::vector<CommandResult> RunEach(const std::vector<Command>& commands) override;
 
  private:
   bool RunSound(const SoundRun& run, int64_t* clipped, int64_t* frames, std::string* error);
+  // The sound a step makes, before it is written; safe on several threads
+  // at once for steps that read no working file.
+  bool MakeSound(const SoundRun& run, Clip* clip, std::string* error);
+  CommandResult Write(const SoundRun& run, const Clip& clip);
 
   WorkDir& work_dir_;
 };

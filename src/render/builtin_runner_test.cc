@@ -236,6 +236,36 @@ TEST_F(BuiltinRunnerTest, FailedStepLeavesItsOutputAndSaysWhy) {
   }
 }
 
+// Steps run at once make what each makes alone, in their own order, the
+// largest input first or not; a failing one fails in its place only.
+TEST_F(BuiltinRunnerTest, StepsRunAtOnceMakeWhatTheyMakeOneByOne) {
+  const std::vector<std::string> lines = {
+      "sox -v 0.5 \"{D}s.wav\" -c 1 -r 44100 \"{D}kit0.aiff\"",
+      "sox \"{D}missing.wav\" -c 1 -r 44100 \"{D}kit1.aiff\"",
+      "sox \"{D}a.aiff\" -c 1 -r 44100 \"{D}kit2.aiff\" trim 100s 2000s",
+      "sox -v 2 \"{D}s.wav\" -c 1 -r 22050 \"{D}kit3.aiff\"",
+  };
+  std::vector<Command> commands;
+  for (const std::string& line : lines) commands.push_back(Parsed(Expand(line, dir_.path())));
+  const std::vector<CommandResult> together = runner_.RunEach(commands);
+  ASSERT_EQ(together.size(), commands.size());
+  std::vector<std::string> made;
+  for (int n : {0, 2, 3}) made.push_back(Bytes("kit" + std::to_string(n) + ".aiff"));
+  EXPECT_FALSE(together[1].ok);
+  EXPECT_NE(together[1].error.find("missing.wav"), std::string::npos) << together[1].error;
+  size_t at = 0;
+  for (int n : {0, 2, 3}) {
+    SCOPED_TRACE(lines[n]);
+    ASSERT_TRUE(together[n].ok) << together[n].error;
+    const std::string file = "kit" + std::to_string(n) + ".aiff";
+    ASSERT_TRUE(Run("del \"{D}" + file + "\"").ok);
+    const CommandResult alone = runner_.Run(commands[n]);
+    ASSERT_TRUE(alone.ok) << alone.error;
+    EXPECT_EQ(alone.frames, together[n].frames);
+    EXPECT_EQ(Bytes(file), made[at++]);
+  }
+}
+
 // The reference reads lines as the sound tool would, and refuses what the
 // plan never writes rather than guess.
 TEST(CommandTextTest, RefusesLinesThePlanNeverWrites) {

@@ -132,7 +132,14 @@ void PrepareKitSamples(const RenderJob& job, RenderEnv& env, PreparedSamples& sa
                          MatchReasonText(voice->reason) + ")");
   }
   for (const std::string& unmatched : kit->mapping.unmatched) Warn(env, unmatched);
-  int next = 0;
+  // Each layer once, all converted at once: a kit's samples are long and
+  // of other rates, and their conversions share nothing.
+  struct Layer {
+    std::pair<int, int> key;  // instrument, layer
+    const KitInstrument* instrument;
+  };
+  std::vector<Layer> layers;
+  std::vector<Command> conversions;
   for (int slot = 0; slot < SampleCount(job); ++slot) {
     const KitInstrument* instrument = kit->InstrumentOf(slot);
     const int drum = DrumOfSlot(job.header.new_layout, slot);
@@ -144,19 +151,24 @@ void PrepareKitSamples(const RenderJob& job, RenderEnv& env, PreparedSamples& sa
     const LayerChoice choice(*instrument, kit->velocity, 0);
     for (int layer : choice.answering()) {
       const std::pair<int, int> key{index, layer};
-      if (samples.kit.contains(key) || next >= kMaxKitSamples) continue;
+      const bool listed = std::any_of(layers.begin(), layers.end(), [&](const Layer& l) { return l.key == key; });
+      if (listed || static_cast<int>(layers.size()) >= kMaxKitSamples) continue;
       const KitLayer& l = instrument->layers[layer];
-      const std::string file = KitSampleFile(job.program_dir, next++);
-      const CommandResult converted =
-          env.runner.Run(ConvertKitLayer(file, l, LayerGain(*instrument, l, kit->velocity)));
-      if (converted.ok && converted.frames != 0) {
-        samples.kit[key] = {file, converted.frames};
-        continue;
-      }
-      Warn(env, "Kit instrument \"" + instrument->name + "\": its sample " + l.sample +
-                    " cannot be read: " +
-                    (converted.ok ? std::string("it holds no sound") : converted.error));
+      conversions.push_back(ConvertKitLayer(KitSampleFile(job.program_dir, static_cast<int>(layers.size())), l,
+                                            LayerGain(*instrument, l, kit->velocity)));
+      layers.push_back({key, instrument});
     }
+  }
+  const std::vector<CommandResult> converted = env.runner.RunEach(conversions);
+  for (size_t i = 0; i < layers.size(); ++i) {
+    const CommandResult& result = converted[i];
+    if (result.ok && result.frames != 0) {
+      samples.kit[layers[i].key] = {OutputOf(conversions[i].operation), result.frames};
+      continue;
+    }
+    const KitLayer& l = layers[i].instrument->layers[layers[i].key.second];
+    Warn(env, "Kit instrument \"" + layers[i].instrument->name + "\": its sample " + l.sample +
+                  " cannot be read: " + (result.ok ? std::string("it holds no sound") : result.error));
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "render/command.h"
 
@@ -30,6 +31,16 @@ class CommandRunner {
   // Runs one step and waits for it. A failed step leaves its output as it
   // was. Never throws.
   virtual CommandResult Run(const Command& command) = 0;
+
+  // Runs steps that share nothing: each reads only files outside the
+  // working files that no step of them writes, and writes its own output.
+  // They may run at once; the results come in their order. One after
+  // another unless a runner knows better.
+  virtual std::vector<CommandResult> RunEach(const std::vector<Command>& commands) {
+    std::vector<CommandResult> results;
+    for (const Command& command : commands) results.push_back(Run(command));
+    return results;
+  }
 };
 
 }  // namespace tamboro
