@@ -426,3 +426,70 @@ TEST(DeliveryE2eFailureTest, EachFailureIsReportedAndTheMixKept) {
 
 }  // namespace
 }  // namespace tamboro
+
+namespace tamboro {
+namespace {
+
+// --mp3-bitrate and --mp3-quality: a constant bitrate holds its bytes per
+// second, a variable one grows with its quality, and either keeps the mix's
+// rate and length, as mpg123 decodes them.
+TEST(DeliveryE2eMp3QualityTest, BitrateAndQualityShapeTheMp3) {
+  ProgramFolder folder;
+  folder.WriteFile("tamboro.cfg", Config(1, 1));
+  folder.WriteFile("Samples/kick.wav", testing::WavBytes(testing::DecayingClick()));
+  const std::string pattern = folder.WriteFile("song.ktb", Pattern());
+  struct Made {
+    uint64_t bytes = 0;
+    Audio audio;
+  };
+  const auto make = [&](std::vector<std::string> options) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder.dir())) {
+      if (entry.path().extension() == ".mp3") std::filesystem::remove(entry.path());
+    }
+    options.push_back(pattern);
+    options.push_back("mp3");
+    const ProgramRun run = folder.Run(options);
+    EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+    Made made;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.dir())) {
+      if (entry.path().extension() != ".mp3") continue;
+      made.bytes = std::filesystem::file_size(entry.path());
+      made.audio = DecodeMp3(entry.path().string(), folder.Path("decoded.wav"));
+    }
+    return made;
+  };
+  const Made preset = make({});
+  ASSERT_GT(preset.audio.frames, 0);
+  const double seconds = static_cast<double>(preset.audio.frames) / 44100;
+  for (int kbps : {64, 192, 320}) {
+    SCOPED_TRACE(kbps);
+    const Made cbr = make({"--mp3-bitrate", std::to_string(kbps)});
+    EXPECT_EQ(cbr.audio.frames, preset.audio.frames);  // 44100 Hz, as ReadAudio asks
+    EXPECT_NEAR(cbr.bytes * 8 / seconds / 1000, kbps, kbps * 0.03);
+  }
+  const Made best = make({"--mp3-quality", "0"});
+  const Made smallest = make({"--mp3-quality", "9"});
+  EXPECT_EQ(best.audio.frames, preset.audio.frames);
+  EXPECT_EQ(smallest.audio.frames, preset.audio.frames);
+  EXPECT_LT(smallest.bytes, best.bytes);
+
+  struct Refused {
+    std::vector<std::string> options;
+    const char* message;
+  } refused[] = {
+      {{"--mp3-bitrate", "100"}, "option --mp3-bitrate takes one of 32, 40"},
+      {{"--mp3-quality", "10"}, "option --mp3-quality takes a whole number from 0 (best) to 9"},
+      {{"--mp3-quality", "2.5"}, "option --mp3-quality takes a whole number"},
+      {{"--mp3-quality", "2", "--mp3-bitrate", "128"}, "cannot go together"},
+  };
+  for (Refused& r : refused) {
+    SCOPED_TRACE(r.message);
+    r.options.push_back(pattern);
+    const ProgramRun run = folder.Run(r.options);
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_NE(run.err.find(r.message), std::string::npos) << run.err;
+  }
+}
+
+}  // namespace
+}  // namespace tamboro

@@ -246,7 +246,7 @@ TEST(ManualPageTest, RendersWithoutWarningsAndNamesEveryOption) {
 
   // Every long option --help lists, and every setting of the configuration.
   const std::string help = Capture(std::string("'") + TAMBORO_BINARY + "' --help");
-  const std::regex option("^ +(?:-[a-z], )?(--[a-z-]+)");
+  const std::regex option("^ +(?:-[a-z], )?(--[a-z0-9-]+)");
   std::istringstream lines(help);
   int options = 0;
   for (std::string line; std::getline(lines, line);) {

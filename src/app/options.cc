@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "console/version.h"
+#include "output/encode_mp3.h"
 #include "settings/output_format.h"
 
 namespace tamboro {
@@ -16,7 +17,7 @@ namespace {
 enum LongOnly {
   kStems = 256, kNormalize, kGain, kMidi, kMidiOnly, kBpm, kInfo, kJson, kPlot, kHome,
   kFormat, kStereo, kMono, kReverse, kNoReverse, kReverb, kNoReverb, kConfig,
-  kKit, kListKits, kMap, kVelocity
+  kKit, kListKits, kMap, kVelocity, kMp3Quality, kMp3Bitrate
 };
 
 // Tempos a drum pattern may have; beyond them a number is a mistake.
@@ -61,6 +62,8 @@ constexpr option kLongOptions[] = {
     {"list-kits", no_argument, nullptr, kListKits},
     {"map", required_argument, nullptr, kMap},
     {"velocity", required_argument, nullptr, kVelocity},
+    {"mp3-quality", required_argument, nullptr, kMp3Quality},
+    {"mp3-bitrate", required_argument, nullptr, kMp3Bitrate},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -166,6 +169,20 @@ bool TakeOption(int code, const char* value, Options& o, std::string* error) {
     case kConfig: return TakePath(value, o.config, "option --config needs a file name", error);
     case kKit: return TakePath(value, o.kit, "option --kit needs a kit's folder, file or name", error);
     case kMap: return TakeDrumChoice(value, o, error);
+    case kMp3Quality: {
+      const std::optional<double> q = NumberIn(value, 0, 9);
+      if (!q || *q != static_cast<int>(*q)) return refused("option --mp3-quality takes a whole number from 0 (best) to 9");
+      o.mp3_quality = static_cast<int>(*q);
+      return true;
+    }
+    case kMp3Bitrate: {
+      const std::optional<double> kbps = NumberIn(value, 0, 1000);
+      if (!kbps || *kbps != static_cast<int>(*kbps) || !IsMp3Bitrate(static_cast<int>(*kbps))) {
+        return refused("option --mp3-bitrate takes one of 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320");
+      }
+      o.mp3_bitrate = static_cast<int>(*kbps);
+      return true;
+    }
     case kVelocity:
       o.velocity = NumberIn(value, 0, 1);
       return o.velocity.has_value() || refused("option --velocity takes a number from 0 to 1");
@@ -227,6 +244,10 @@ bool ParseArguments(const std::vector<std::string>& args, ParsedArguments* parse
     *error = "options --normalize and --gain cannot go together: choose one";
     return false;
   }
+  if (o.mp3_quality && o.mp3_bitrate) {
+    *error = "options --mp3-quality and --mp3-bitrate cannot go together: choose one";
+    return false;
+  }
   if (o.kit.empty() && (!o.kit_map.empty() || o.velocity)) {
     *error = std::string("option ") + (o.kit_map.empty() ? "--velocity" : "--map") +
              " chooses within a kit: give one with --kit";
@@ -282,6 +303,13 @@ std::string HelpText(const std::string& program, const std::string& home) {
          "      --plot FILE    also an SVG picture of the performance: a lane per drum, a\n"
          "                     mark per hit, the secondary windows, bars at the tempo\n"
          "                       " + program + " --info --plot song.svg song.ktb\n"
+         "      --mp3-quality Q\n"
+         "                     an MP3 of variable bitrate at LAME's quality Q, 0 (best)\n"
+         "                     to 9 (smallest), instead of the r3mix preset\n"
+         "                       " + program + " --mp3-quality 2 song.ktb mp3\n"
+         "      --mp3-bitrate K\n"
+         "                     an MP3 of constant bitrate K kbit/s (32 to 320)\n"
+         "                       " + program + " --mp3-bitrate 192 song.ktb mp3\n"
          "      --kit KIT      play the drums with another kit: a Hydrogen drum kit (its\n"
          "                     folder or drumkit.xml) or an SFZ instrument (.sfz), or a\n"
          "                     kit's name in the kit folders (--list-kits); each drum takes\n"

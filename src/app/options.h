@@ -40,6 +40,8 @@ struct Options {
   bool list_kits = false;     // list the kits found, and stop
   std::vector<std::pair<int, std::string>> kit_map;  // --map DRUM=INSTRUMENT, in order
   std::optional<double> velocity;  // --velocity: which of the kit's layers play
+  std::optional<int> mp3_quality;  // --mp3-quality: variable bitrate, 0 best to 9 smallest
+  std::optional<int> mp3_bitrate;  // --mp3-bitrate: a constant bitrate, kbit/s
 };
 
 struct ParsedArguments {

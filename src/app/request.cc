@@ -34,6 +34,7 @@ std::optional<Request> BuildRequest(const ParsedArguments& parsed, const std::st
   request.render.normalize = o.normalize;
   request.render.gain_db = o.gain_db;
   request.render.no_clobber = o.no_clobber;
+  request.render.mp3 = {o.mp3_quality, o.mp3_bitrate};
   request.midi = {o.midi, o.bpm};
   request.json = o.json;
   request.plot = o.plot;

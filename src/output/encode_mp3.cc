@@ -61,8 +61,12 @@ void ShowVersion(BladeEnc& be, const Mp3Messages& messages) {
   std::fflush(messages.out);
 }
 
-// The front end's stream: 44.1 kHz, joint stereo or mono, r3mix VBR.
-BE_CONFIG StreamConfig(uint8_t stereo) {
+constexpr int kMp3Bitrates[] = {32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
+constexpr uint32_t kLowestMp3Bitrate = 32;
+
+// The front end's stream: 44.1 kHz, joint stereo or mono, r3mix VBR; or
+// the quality or bitrate asked for, without a preset over it.
+BE_CONFIG StreamConfig(uint8_t stereo, const Mp3Quality& quality) {
   BE_CONFIG config;
   std::memset(&config, 0, sizeof config);
   config.dwConfig = BE_CONFIG_LAME;
@@ -83,6 +87,17 @@ BE_CONFIG StreamConfig(uint8_t stereo) {
   lhv1.bEnableVBR = 1;
   lhv1.nVBRQuality = 0;
   lhv1.bNoRes = 1;
+  // LAME would lower the rate of a small file on its own; the mix keeps its.
+  if (quality.vbr_quality || quality.bitrate_kbps) lhv1.dwReSampleRate = lhv1.dwSampleRate;
+  if (quality.vbr_quality) {
+    lhv1.nPreset = LQP_NOPRESET;
+    lhv1.nVBRQuality = *quality.vbr_quality;
+    lhv1.dwBitrate = kLowestMp3Bitrate;  // the floor of the variable bitrate: none of our own
+  } else if (quality.bitrate_kbps) {
+    lhv1.nPreset = LQP_NOPRESET;
+    lhv1.bEnableVBR = 0;
+    lhv1.dwBitrate = static_cast<uint32_t>(*quality.bitrate_kbps);
+  }
   return config;
 }
 
@@ -150,7 +165,8 @@ struct StreamEncoding {
 
 int EncodeMp3(BladeEnc* layer, const std::string& load_error, const WorkDir& work_dir,
               const std::string& wav_path, const std::string& mp3_path, uint8_t stereo,
-              const Mp3Messages& messages, Mp3Report* report, const OnNameTaken& on_taken) {
+              const Mp3Messages& messages, Mp3Report* report, const OnNameTaken& on_taken,
+              const Mp3Quality& quality) {
   if (layer == nullptr) {
     Say(messages, messages.err, "Error loading lame_enc.DLL");
     return Fail(report, "the MP3 encoder library could not be loaded" +
@@ -178,7 +194,7 @@ int EncodeMp3(BladeEnc* layer, const std::string& load_error, const WorkDir& wor
     return Fail(report, create_error);
   }
 
-  BE_CONFIG config = StreamConfig(stereo);
+  BE_CONFIG config = StreamConfig(stereo, quality);
   uint32_t samples_per_chunk = 0;
   uint32_t buffer_size = 0;
   HBE_STREAM stream = 0;
@@ -218,6 +234,13 @@ int EncodeMp3(BladeEnc* layer, const std::string& load_error, const WorkDir& wor
     report->clipped = clipped;
   }
   return 0;
+}
+
+bool IsMp3Bitrate(int kbps) {
+  for (int rate : kMp3Bitrates) {
+    if (rate == kbps) return true;
+  }
+  return false;
 }
 
 }  // namespace tamboro

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "platform/output_file.h"
@@ -23,6 +24,17 @@ struct Mp3Messages {
   bool plain = false;
 };
 
+// How the MP3 is coded: by default the system's preset (r3mix, variable
+// bitrate); else a variable bitrate of LAME's quality 0 (best) to 9
+// (smallest), or one constant bitrate.
+struct Mp3Quality {
+  std::optional<int> vbr_quality;   // 0 to 9
+  std::optional<int> bitrate_kbps;  // one of MPEG-1 layer III's, 32 to 320
+};
+
+// Whether MPEG-1 layer III has that bitrate (kbit/s).
+bool IsMp3Bitrate(int kbps);
+
 struct Mp3Report {
   std::string reason;           // on failure: what failed and where, for the closing lines
   std::string warning;          // on success: what went wrong without spoiling the sound
@@ -39,6 +51,6 @@ struct Mp3Report {
 int EncodeMp3(BladeEnc* layer, const std::string& load_error, const WorkDir& work_dir,
               const std::string& wav_path, const std::string& mp3_path, uint8_t stereo,
               const Mp3Messages& messages, Mp3Report* report = nullptr,
-              const OnNameTaken& on_taken = {});
+              const OnNameTaken& on_taken = {}, const Mp3Quality& quality = {});
 
 }  // namespace tamboro

@@ -18,7 +18,7 @@ class WorkDir;
 class LameMp3Encoder : public Mp3Encoder {
  public:
   explicit LameMp3Encoder(WorkDir& work_dir, EncoderLibrary library = Mp3EncoderLibrary(),
-                          Mp3Messages messages = {});
+                          Mp3Messages messages = {}, Mp3Quality quality = {});
   ~LameMp3Encoder() override;
 
   // Removes a partly written output file when encoding fails.
@@ -29,6 +29,7 @@ class LameMp3Encoder : public Mp3Encoder {
   WorkDir& work_dir_;
   EncoderLibrary library_;
   Mp3Messages messages_;
+  Mp3Quality quality_;
   bool load_tried_ = false;
   std::string load_error_;
   std::unique_ptr<BladeEnc> layer_;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kit/kit_playback.h"
+#include "output/encode_mp3.h"
 #include "pattern/pattern.h"
 #include "render/deliver.h"
 #include "render/output_claims.h"
@@ -31,6 +32,7 @@ struct RenderOptions {
   std::vector<std::string>* placed = nullptr;
   // When set, a kit's instruments play the samples it maps (outlives the render).
   const KitPlayback* kit = nullptr;
+  Mp3Quality mp3;  // how an MP3 (the mix, its stems) is coded
 };
 
 // A loaded pattern and the run's settings, as the renderer takes them.
