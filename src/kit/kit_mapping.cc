@@ -4,19 +4,13 @@
 #include <tuple>
 
 #include "kit/drum_role.h"
+#include "kit/reader_text.h"
 #include "pattern/drum_note.h"
 #include "pattern/sample_title.h"
 #include "pattern/steering.h"
 
 namespace tamboro {
 namespace {
-
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameIgnoringCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
-}
 
 // The instrument a --map names: its exact name, the name in any case, else
 // its number in the kit.
@@ -26,7 +20,7 @@ std::optional<int> FindInstrument(const DrumKit& kit, const std::string& wanted)
     if (all[i].name == wanted) return static_cast<int>(i);
   }
   for (size_t i = 0; i < all.size(); ++i) {
-    if (SameIgnoringCase(all[i].name, wanted)) return static_cast<int>(i);
+    if (SameIgnoringAsciiCase(all[i].name, wanted)) return static_cast<int>(i);
   }
   const bool digits = !wanted.empty() && wanted.size() <= 4 &&
                       std::all_of(wanted.begin(), wanted.end(), [](char c) { return c >= '0' && c <= '9'; });

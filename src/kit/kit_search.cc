@@ -5,6 +5,7 @@
 
 #include "kit/drum_role.h"
 #include "kit/kit_mapping.h"
+#include "kit/reader_text.h"
 #include "platform/kit_folders.h"
 #include "platform/path_text.h"
 #include "platform/paths.h"
@@ -16,14 +17,7 @@ constexpr char kHomeKits[] = "kits";
 constexpr char kHydrogenKitFile[] = "drumkit.xml";
 constexpr char kSfzExtension[] = ".sfz";
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string Lowered(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), Lower);
-  return text;
-}
-
-bool IsSfzName(const std::string& name) { return Lowered(name).ends_with(kSfzExtension); }
+bool IsSfzName(const std::string& name) { return EndsWithIgnoringAsciiCase(name, kSfzExtension); }
 
 // A folder's entries that are kits: folders holding a drumkit.xml or an
 // .sfz, and .sfz files, in name order.
@@ -87,18 +81,17 @@ std::vector<std::string> KitFolders(const std::string& home_dir, const std::opti
 
 FoundKit FindKit(const std::string& spec, const std::vector<std::string>& folders) {
   if (KindOfPath(spec) != PathKind::kNothing) return {spec, ""};
-  const std::string wanted = Lowered(spec);
-  // Folder and file names first: they are what the user sees.
+    // Folder and file names first: they are what the user sees.
   std::vector<std::string> candidates;
   for (const std::string& folder : folders) {
     for (const std::string& kit : KitsIn(folder)) {
-      if (Lowered(EntryName(kit)) == wanted) return {kit, ""};
+      if (SameIgnoringAsciiCase(EntryName(kit), spec)) return {kit, ""};
       candidates.push_back(kit);
     }
   }
   for (const std::string& kit : candidates) {
     const KitRead read = ReadKit(kit);
-    if (read.kit && Lowered(read.kit->name) == wanted) return {kit, ""};
+    if (read.kit && SameIgnoringAsciiCase(read.kit->name, spec)) return {kit, ""};
   }
   return {"", "no kit is at \"" + spec + "\" nor named so in " + FolderListText(folders) +
                   " (--list-kits lists the kits found)"};

@@ -18,12 +18,9 @@ namespace {
 
 constexpr std::string_view kHydrogenFileName = "drumkit.xml";
 
+// A name that is more than its extension.
 bool HasExtension(std::string_view name, std::string_view extension) {
-  if (name.size() <= extension.size()) return false;
-  const std::string_view tail = name.substr(name.size() - extension.size());
-  return std::equal(tail.begin(), tail.end(), extension.begin(), [](char a, char b) {
-    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-  });
+  return name.size() > extension.size() && EndsWithIgnoringAsciiCase(name, extension);
 }
 
 KitRead Problem(std::string text) { return KitRead{std::nullopt, std::move(text)}; }

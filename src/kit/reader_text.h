@@ -33,6 +33,12 @@ std::string ListNote(std::string_view what, const std::vector<std::string>& name
 // "1 region", "3 regions".
 std::string Counted(size_t count, std::string_view one, std::string_view many);
 
+// Names compared as the kit formats and the file systems compare them:
+// ASCII letters in either case, every other byte as it is.
+std::string AsciiLowered(std::string_view text);
+bool SameIgnoringAsciiCase(std::string_view a, std::string_view b);
+bool EndsWithIgnoringAsciiCase(std::string_view text, std::string_view tail);
+
 // The line (from 1) that the byte at `offset` of `text` lies on.
 size_t LineAt(std::string_view text, size_t offset);
 

@@ -523,10 +523,7 @@ class SfzReader final : public SfzSyntaxVisitor {
     std::string name = FileNameOf(path_);
     const size_t dot = name.rfind('.');
     if (dot != std::string::npos && dot > 0) {
-      std::string extension = name.substr(dot);
-      std::transform(extension.begin(), extension.end(), extension.begin(),
-                     [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-      if (extension == ".sfz") name.resize(dot);
+      if (SameIgnoringAsciiCase(std::string_view(name).substr(dot), ".sfz")) name.resize(dot);
     }
     return name;
   }

@@ -40,14 +40,21 @@ std::string PictureOf(const OutputPlace& place) {
   return (place.folder.empty() ? place.base : place.folder + FileNameOf(place.base)) + std::string(kPictureExtension);
 }
 
-std::string StemName(const std::string& mix, int drum, const std::string& sample,
-                     std::string_view extension) {
+namespace {
+
+std::string StemOf(const std::string& mix, int drum, const std::string& title, std::string_view extension) {
   std::string base = mix;
   if (base.size() > extension.size() && base.ends_with(extension)) base.resize(base.size() - extension.size());
   char number[8];
   std::snprintf(number, sizeof number, "%02d", drum);
-  const std::string title = SampleTitle(sample);
   return base + "_drum" + number + "_" + (title.empty() ? "drum" : title) + std::string(extension);
+}
+
+}  // namespace
+
+std::string StemName(const std::string& mix, int drum, const std::string& sample,
+                     std::string_view extension) {
+  return StemOf(mix, drum, SampleTitle(sample), extension);
 }
 
 std::string TitledStemName(const std::string& mix, int drum, std::string_view title,
@@ -60,8 +67,7 @@ std::string TitledStemName(const std::string& mix, int drum, std::string_view ti
   }
   // Windows drops trailing dots and blanks from a name.
   while (!safe.empty() && (safe.back() == '.' || safe.back() == ' ')) safe.pop_back();
-  // The dot keeps StemName's extension rule from taking any of the title.
-  return StemName(mix, drum, safe.empty() ? std::string() : safe + ".", extension);
+  return StemOf(mix, drum, SampleNameText(safe), extension);  // UTF-8, as a sample title is
 }
 
 std::string MidiBeside(const std::string& audio) {
