@@ -62,7 +62,7 @@ void PlaceOneHit(benchmark::State& state) {
       Parsed("sox  \"" + dir.path() + "kick.wav\" -c 1 -r 44100 \"" + dir.path() + "drum0.aiff\""));
   if (!converted.ok ||
       !work_dir.WriteClip(dir.path() + "dtrack0.aiff",
-                          Clip::Silence(44100, 1, static_cast<int64_t>(track_seconds * 44100)),
+                          Clip::Silence(44100, 1, static_cast<int64_t>(track_seconds * 44100)), {},
                           nullptr, &error, {})) {
     state.SkipWithError(("cannot set up: " + converted.error + error).c_str());
     return;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string_view>
 
+#include "app/sample_format_check.h"
 #include "console/version.h"
 #include "output/encode_mp3.h"
 #include "settings/output_format.h"
@@ -17,8 +18,18 @@ namespace {
 enum LongOnly {
   kStems = 256, kNormalize, kGain, kMidi, kMidiOnly, kBpm, kInfo, kJson, kPlot, kHome,
   kFormat, kStereo, kMono, kReverse, kNoReverse, kReverb, kNoReverb, kConfig,
-  kKit, kListKits, kMap, kVelocity, kMp3Quality, kMp3Bitrate
+  kKit, kListKits, kMap, kVelocity, kMp3Quality, kMp3Bitrate,
+  kRate, kBits, kNoDither, kOggQuality
 };
+
+// The rates a render may be made at: a drum's top octave needs no less, and
+// no DAW takes more.
+constexpr int kLowestRate = 22050;
+constexpr int kHighestRate = 192000;
+// oggenc's quality scale, from its 0: libsndfile, which codes the Vorbis
+// stream, takes nothing lower.
+constexpr double kLowestOggQuality = 0;
+constexpr double kBestOggQuality = 10;
 
 // Tempos a drum pattern may have; beyond them a number is a mistake.
 constexpr double kSlowestBpm = 20;
@@ -64,6 +75,10 @@ constexpr option kLongOptions[] = {
     {"velocity", required_argument, nullptr, kVelocity},
     {"mp3-quality", required_argument, nullptr, kMp3Quality},
     {"mp3-bitrate", required_argument, nullptr, kMp3Bitrate},
+    {"rate", required_argument, nullptr, kRate},
+    {"bits", required_argument, nullptr, kBits},
+    {"no-dither", no_argument, nullptr, kNoDither},
+    {"ogg-quality", required_argument, nullptr, kOggQuality},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -131,7 +146,16 @@ constexpr Switch kSwitches[] = {
     {kReverb, [](Options& o) { o.reverb = true; }},
     {kNoReverb, [](Options& o) { o.reverb = false; }},
     {kListKits, [](Options& o) { o.list_kits = true; }},
+    {kNoDither, [](Options& o) { o.no_dither = true; }},
 };
+
+// "16", "24" or "32f".
+std::optional<SampleDepth> DepthOption(std::string_view text) {
+  if (text == "16") return SampleDepth::k16;
+  if (text == "24") return SampleDepth::k24;
+  if (text == "32f") return SampleDepth::kFloat32;
+  return std::nullopt;
+}
 
 // "3=Hat Pedal": a drum from 1 to 10 and an instrument's name.
 bool TakeDrumChoice(const char* value, Options& o, std::string* error) {
@@ -183,6 +207,20 @@ bool TakeOption(int code, const char* value, Options& o, std::string* error) {
       o.mp3_bitrate = static_cast<int>(*kbps);
       return true;
     }
+    case kRate: {
+      const std::optional<double> rate = NumberIn(value, kLowestRate, kHighestRate);
+      if (!rate || *rate != static_cast<int>(*rate)) {
+        return refused("option --rate takes a sample rate in Hz from 22050 to 192000");
+      }
+      o.rate = static_cast<int>(*rate);
+      return true;
+    }
+    case kBits:
+      o.bits = DepthOption(value);
+      return o.bits.has_value() || refused("option --bits takes 16, 24 or 32f (32-bit float)");
+    case kOggQuality:
+      o.ogg_quality = NumberIn(value, kLowestOggQuality, kBestOggQuality);
+      return o.ogg_quality.has_value() || refused("option --ogg-quality takes a quality from 0 (smallest) to 10 (best)");
     case kVelocity:
       o.velocity = NumberIn(value, 0, 1);
       return o.velocity.has_value() || refused("option --velocity takes a number from 0 to 1");
@@ -248,6 +286,10 @@ bool ParseArguments(const std::vector<std::string>& args, ParsedArguments* parse
     *error = "options --mp3-quality and --mp3-bitrate cannot go together: choose one";
     return false;
   }
+  if (o.format) {
+    *error = SampleFormatProblem(*o.format, o.rate, o.bits);
+    if (!error->empty()) return false;
+  }
   if (o.kit.empty() && (!o.kit_map.empty() || o.velocity)) {
     *error = std::string("option ") + (o.kit_map.empty() ? "--velocity" : "--map") +
              " chooses within a kit: give one with --kit";
@@ -310,6 +352,20 @@ std::string HelpText(const std::string& program, const std::string& home) {
          "      --mp3-bitrate K\n"
          "                     an MP3 of constant bitrate K kbit/s (32 to 320)\n"
          "                       " + program + " --mp3-bitrate 192 song.ktb mp3\n"
+         "      --rate R       make the audio at R Hz (22050 to 192000; default 44100):\n"
+         "                     the samples converted once, the hits placed at that rate;\n"
+         "                     an MP3 takes 22050, 24000, 32000, 44100 or 48000\n"
+         "                       " + program + " --rate 48000 song.ktb wav\n"
+         "      --bits B       the depth of WAV, AIFF and FLAC files: 16, 24 or 32f (32-bit\n"
+         "                     float; not FLAC); the mix is kept at full depth, and cut to\n"
+         "                     16 bits with TPDF dither (the same on every run)\n"
+         "                       " + program + " --bits 24 song.ktb flac\n"
+         "      --no-dither    with --bits 16, no dither: the samples rounded\n"
+         "                       " + program + " --bits 16 --no-dither song.ktb wav\n"
+         "      --ogg-quality Q\n"
+         "                     Ogg Vorbis at oggenc's quality Q, 0 (smallest) to 10\n"
+         "                     (best); default 5\n"
+         "                       " + program + " --ogg-quality 3 song.ktb ogg\n"
          "      --kit KIT      play the drums with another kit: a Hydrogen drum kit (its\n"
          "                     folder or drumkit.xml) or an SFZ instrument (.sfz), or a\n"
          "                     kit's name in the kit folders (--list-kits); each drum takes\n"

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "audio/sample_encoding.h"
+
 namespace tamboro {
 
 struct Options {
@@ -42,6 +44,11 @@ struct Options {
   std::optional<double> velocity;  // --velocity: which of the kit's layers play
   std::optional<int> mp3_quality;  // --mp3-quality: variable bitrate, 0 best to 9 smallest
   std::optional<int> mp3_bitrate;  // --mp3-bitrate: a constant bitrate, kbit/s
+  // Rate, depth, dither, Ogg quality.
+  std::optional<int> rate;          // --rate: the render's sample rate, Hz
+  std::optional<SampleDepth> bits;  // --bits: the delivered files' depth
+  bool no_dither = false;           // --no-dither: a cut to 16 bits without dither
+  std::optional<double> ogg_quality;  // --ogg-quality: oggenc's scale
 };
 
 struct ParsedArguments {

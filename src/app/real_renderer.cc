@@ -19,7 +19,7 @@ RenderFunction RealRenderer(const std::string& program_dir, Screen& screen, Cloc
     BuiltinRunner runner(work_dir);
     const Mp3Messages messages = screen.quiet() ? Mp3Messages{nullptr, nullptr, /*plain=*/true}
                                                 : Mp3Messages{stdout, stderr, !screen.terminal()};
-    LameMp3Encoder encoder(work_dir, Mp3EncoderLibrary(), messages, job.options.mp3);
+    LameMp3Encoder encoder(work_dir, Mp3EncoderLibrary(), messages, job.options.mp3, job.options.rate);
     RenderEnv env{runner, work_dir, screen, log, clock, input, encoder};
     return RenderPattern(job, env);
   };

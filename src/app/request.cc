@@ -43,6 +43,15 @@ std::optional<Request> BuildRequest(const ParsedArguments& parsed, const std::st
   request.kit.spec = o.kit;
   for (const auto& [drum, instrument] : o.kit_map) request.kit.by_hand.push_back({drum, instrument});
   request.kit.velocity = o.velocity.value_or(kDefaultVelocity);
+  request.rate = o.rate;
+  request.bits = o.bits;
+  request.render.rate = o.rate.value_or(kDefaultSampleRate);
+  // Asked for a rate or a depth, the mix is kept at full depth to the end;
+  // an explicit 16 bits is dithered.
+  request.render.encoding.depth = o.bits.value_or(SampleDepth::k16);
+  request.render.encoding.full_depth = o.rate.has_value() || o.bits.has_value();
+  request.render.encoding.dither = o.bits == SampleDepth::k16 && !o.no_dither;
+  request.render.encoding.vorbis_quality = o.ogg_quality.value_or(kDefaultVorbisQuality);
   // The original form's format after the pattern and --format would be two
   // answers to one question.
   if (o.format && !request.several() && parsed.rest.size() >= 2) {
@@ -70,6 +79,17 @@ void ApplySettingOverrides(const Request& request, Settings& settings, std::ostr
   if (o.reverb) {
     settings.reverb = *o.reverb ? 1 : 0;
     log << (*o.reverb ? "Reverb Enabled (--reverb)" : "Reverb Disabled (--no-reverb)") << "\n";
+  }
+  const FileEncoding& encoding = request.render.encoding;
+  if (request.rate) log << "Rate " << *request.rate << " Hz (--rate " << *request.rate << ")\n";
+  if (request.bits) {
+    log << "Depth " << DepthText(*request.bits)
+        << (*request.bits != SampleDepth::k16 ? "" : encoding.dither ? ", TPDF dither" : ", no dither") << " (--bits "
+        << (*request.bits == SampleDepth::k16 ? "16" : *request.bits == SampleDepth::k24 ? "24" : "32f")
+        << (*request.bits == SampleDepth::k16 && !encoding.dither ? " --no-dither" : "") << ")\n";
+  }
+  if (encoding.vorbis_quality != kDefaultVorbisQuality) {
+    log << "Ogg Vorbis quality " << encoding.vorbis_quality << " (--ogg-quality " << encoding.vorbis_quality << ")\n";
   }
   log << std::flush;
 }

@@ -66,6 +66,10 @@ struct Request {
   bool quiet = false;
   int jobs = 0;                          // a batch's conversions at once; 0: one per core
   DrumKitRequest kit;                      // --kit; no spec: the pattern's own samples
+  // Rate, depth, dither, Ogg quality: as given, for the log and the format's check
+  // (what the render takes is in `render`).
+  std::optional<int> rate;          // --rate
+  std::optional<SampleDepth> bits;  // --bits
 
   bool several() const { return patterns.size() > 1; }
 };

@@ -8,6 +8,7 @@
 #include "app/pattern_info.h"
 #include "app/plot.h"
 #include "app/run_state.h"
+#include "app/sample_format_check.h"
 #include "app/show_loaded.h"
 #include "app/usage.h"
 #include "console/screen.h"
@@ -273,6 +274,16 @@ class RunSteps {
     return std::nullopt;
   }
 
+  // The format, settled now, at the rate and depth asked for: a FLAC of
+  // floats or an MP3 at a rate LAME cannot write stops the run before
+  // anything is rendered.
+  std::optional<RunResult> CheckSampleFormat() {
+    if (request_.action != Action::kConvert) return std::nullopt;
+    const std::string problem = SampleFormatProblem(state_.settings.output_format, request_.rate, request_.bits);
+    if (problem.empty()) return std::nullopt;
+    return StopOnLoadProblem(problem, log_, env_);
+  }
+
   std::optional<RunResult> LoadBody() {
     BodyResult body = ReadPatternBody(pattern(), state_.header, DrumOrderOf(state_.settings));
     if (body.problem) return StopOnLoadProblem(KtbProblemText(*body.problem), log_, env_);
@@ -422,7 +433,8 @@ RunResult Run(const Request& request, const std::vector<std::string>& args, RunE
 
   RunSteps steps(request, args, env, log, placed);
   for (const auto step : {&RunSteps::LoadHeader, &RunSteps::CheckName, &RunSteps::ReadSettings,
-                          &RunSteps::PlaceOutputs, &RunSteps::LoadBody, &RunSteps::MapKit}) {
+                          &RunSteps::PlaceOutputs, &RunSteps::CheckSampleFormat, &RunSteps::LoadBody,
+                          &RunSteps::MapKit}) {
     if (std::optional<RunResult> stop = (steps.*step)()) return std::move(*stop);
   }
   RunResult result = request.action == Action::kDescribe   ? steps.Describe()

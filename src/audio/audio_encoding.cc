@@ -1,5 +1,7 @@
 #include "audio/audio_encoding.h"
 
+#include <sndfile.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -8,6 +10,7 @@
 
 #include "audio/byte_readers.h"
 #include "audio/mix.h"
+#include "audio/sndfile_writing.h"
 #include "platform/path_text.h"
 
 namespace tamboro {
@@ -104,6 +107,49 @@ int64_t QuantiseTo16(const float* in, size_t n, int16_t* out) {
   return clipped;
 }
 
+int64_t QuantiseTo16Dithered(const float* in, size_t n, const float* noise, int16_t* out) {
+  int64_t clipped = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const float v = in[i] * 32768.0f;
+    if (v >= 32767.5f) {
+      out[i] = 32767;
+      ++clipped;
+    } else if (v < -32768.5f) {
+      out[i] = -32768;
+      ++clipped;
+    } else if (v == v) {
+      // Near full scale the noise may step past the range: held at its edge.
+      out[i] = static_cast<int16_t>(std::clamp(std::lrintf(v + noise[i]), -32768L, 32767L));
+    } else {
+      out[i] = 0;  // not a number
+    }
+  }
+  return clipped;
+}
+
+int64_t QuantiseTo24(const float* in, size_t n, int32_t* out) {
+  constexpr double kScale = 8388608.0;
+  constexpr int32_t kHighest = 8388607;
+  constexpr int32_t kLowest = -8388608;
+  int64_t clipped = 0;
+  for (size_t i = 0; i < n; ++i) {
+    // In double: a float holds 24 bits of mantissa and no more.
+    const double v = static_cast<double>(in[i]) * kScale;
+    if (v >= kHighest + 0.5) {
+      out[i] = kHighest;
+      ++clipped;
+    } else if (v < kLowest - 0.5) {
+      out[i] = kLowest;
+      ++clipped;
+    } else if (v == v) {
+      out[i] = static_cast<int32_t>(std::lrint(v));
+    } else {
+      out[i] = 0;  // not a number
+    }
+  }
+  return clipped;
+}
+
 bool EncodedClipReader::CanEncode(const Clip& clip, AudioFileType type, std::string* error) {
   const uint64_t data = static_cast<uint64_t>(clip.frames()) * clip.channels() * 2;
   if (data > 0xFFFFFFFFull - 64) {
@@ -121,17 +167,19 @@ bool EncodedClipReader::CanEncode(const Clip& clip, AudioFileType type, std::str
 }
 
 std::unique_ptr<EncodedClipReader> EncodedClipReader::Make(Clip clip, AudioFileType type,
-                                                           std::string* error) {
+                                                           std::string* error, bool dither) {
   if (!CanEncode(clip, type, error)) return nullptr;
   std::string header = Header(type, clip.rate(), clip.channels(), static_cast<uint64_t>(clip.frames()));
-  return std::unique_ptr<EncodedClipReader>(new EncodedClipReader(std::move(clip), type, std::move(header)));
+  return std::unique_ptr<EncodedClipReader>(
+      new EncodedClipReader(std::move(clip), type, std::move(header), dither));
 }
 
-EncodedClipReader::EncodedClipReader(Clip clip, AudioFileType type, std::string header)
+EncodedClipReader::EncodedClipReader(Clip clip, AudioFileType type, std::string header, bool dither)
     : clip_(std::move(clip)),
       type_(type),
       header_(std::move(header)),
-      data_bytes_(static_cast<uint64_t>(clip_.frames()) * clip_.channels() * 2) {}
+      data_bytes_(static_cast<uint64_t>(clip_.frames()) * clip_.channels() * 2),
+      dither_(dither) {}
 
 bool EncodedClipReader::Seek(uint64_t offset) {
   if (offset > Size()) return false;
@@ -145,7 +193,14 @@ void EncodedClipReader::Fill(int64_t frame) {
   floats_.resize(static_cast<size_t>(n * channels));
   clip_.Render(frame, n, floats_.data());
   pcm_.resize(floats_.size());
-  const int64_t clipped = QuantiseTo16(floats_.data(), floats_.size(), pcm_.data());
+  int64_t clipped = 0;
+  if (dither_) {
+    noise_.resize(floats_.size());
+    noise_source_.Noise(static_cast<uint64_t>(frame * channels), noise_.size(), noise_.data());
+    clipped = QuantiseTo16Dithered(floats_.data(), floats_.size(), noise_.data(), pcm_.data());
+  } else {
+    clipped = QuantiseTo16(floats_.data(), floats_.size(), pcm_.data());
+  }
   if (frame + n > encoded_to_) {
     // Count only frames not counted before; a partly new block counts whole
     // only when it starts at the mark, which is how sequential reads go.
@@ -195,8 +250,17 @@ size_t EncodedClipReader::Read(void* dst, size_t n) {
 }
 
 bool WriteAudioFile(const std::string& path, const Clip& clip, AudioFileType type,
-                    int64_t* clipped, std::string* error, const OnNameTaken& on_taken) {
-  std::unique_ptr<EncodedClipReader> reader = EncodedClipReader::Make(clip, type, error);
+                    const FileEncoding& encoding, int64_t* clipped, std::string* error,
+                    const OnNameTaken& on_taken) {
+  const bool wav = type == AudioFileType::kWav;
+  if (encoding.depth != SampleDepth::k16) {
+    SndfileTarget target;
+    target.name = wav ? "WAV" : "AIFF";
+    target.format = (wav ? SF_FORMAT_WAV : SF_FORMAT_AIFF) |
+                    (encoding.depth == SampleDepth::k24 ? SF_FORMAT_PCM_24 : SF_FORMAT_FLOAT);
+    return WriteThroughSndfile(path, clip, target, encoding, clipped, error, on_taken);
+  }
+  std::unique_ptr<EncodedClipReader> reader = EncodedClipReader::Make(clip, type, error, encoding.dither);
   if (!reader) {
     *error = "cannot write \"" + path + "\": " + *error;
     return false;

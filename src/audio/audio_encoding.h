@@ -1,7 +1,7 @@
 #pragma once
 // Sound as it lies on disk: 16-bit PCM WAV (a 44-byte header) or AIFF,
 // made from a Clip on demand, block by block, so a long mix is never held
-// twice.
+// twice; a delivered file may also be 24-bit or 32-bit float (libsndfile).
 
 #include <cstdint>
 #include <memory>
@@ -10,6 +10,8 @@
 
 #include "audio/byte_reader.h"
 #include "audio/clip.h"
+#include "audio/dither.h"
+#include "audio/sample_encoding.h"
 #include "platform/output_file.h"
 
 namespace tamboro {
@@ -22,12 +24,19 @@ bool AudioFileTypeOf(const std::string& path, AudioFileType* type);
 // Float samples to 16-bit: scaled by 32768, rounded to nearest, clipped to
 // the 16-bit range. Returns how many were clipped.
 int64_t QuantiseTo16(const float* in, size_t n, int16_t* out);
+// The same with noise[i] (in 16-bit steps) added before the rounding. The
+// count is of samples that did not fit before the noise, as without it.
+int64_t QuantiseTo16Dithered(const float* in, size_t n, const float* noise, int16_t* out);
+// Float samples to 24-bit values: scaled by 2^23, rounded, clipped.
+int64_t QuantiseTo24(const float* in, size_t n, int32_t* out);
 
 // The file's bytes, made from the clip as they are read.
 class EncodedClipReader : public ByteReader {
  public:
-  // Null, with the reason, when the clip does not fit the file type.
-  static std::unique_ptr<EncodedClipReader> Make(Clip clip, AudioFileType type, std::string* error);
+  // Null, with the reason, when the clip does not fit the file type. With
+  // `dither`, TPDF noise goes in before the rounding.
+  static std::unique_ptr<EncodedClipReader> Make(Clip clip, AudioFileType type, std::string* error,
+                                                 bool dither = false);
   // Whether Make would take the clip, without making anything.
   static bool CanEncode(const Clip& clip, AudioFileType type, std::string* error);
 
@@ -38,7 +47,7 @@ class EncodedClipReader : public ByteReader {
   int64_t clipped() const override { return clipped_; }
 
  private:
-  EncodedClipReader(Clip clip, AudioFileType type, std::string header);
+  EncodedClipReader(Clip clip, AudioFileType type, std::string header, bool dither);
   void Fill(int64_t frame);
 
   Clip clip_;
@@ -52,11 +61,17 @@ class EncodedClipReader : public ByteReader {
   std::vector<float> floats_;  // reused by Fill
   std::vector<int16_t> pcm_;
   int64_t clipped_ = 0;
+  bool dither_;
+  TpdfDither noise_source_;
+  std::vector<float> noise_;
 };
 
-// Writes the clip as a 16-bit file of the given type, streaming; an
-// existing file of that name is replaced, or kept as on_taken says.
+// Writes the clip as a file of the given type, streaming, 16-bit unless
+// `encoding` asks for more; an existing file of that name is replaced, or
+// kept as on_taken says. *clipped (when given) counts the samples that did
+// not fit (none in a float file).
 bool WriteAudioFile(const std::string& path, const Clip& clip, AudioFileType type,
-                    int64_t* clipped, std::string* error, const OnNameTaken& on_taken = {});
+                    const FileEncoding& encoding, int64_t* clipped, std::string* error,
+                    const OnNameTaken& on_taken = {});
 
 }  // namespace tamboro

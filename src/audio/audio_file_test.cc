@@ -54,7 +54,7 @@ TEST(AudioFileTest, SixteenBitRoundTripIsExact) {
       AudioFileType type;
       ASSERT_TRUE(AudioFileTypeOf(out, &type));
       int64_t clipped = -1;
-      ASSERT_TRUE(WriteAudioFile(out, clip, type, &clipped, &error)) << error;
+      ASSERT_TRUE(WriteAudioFile(out, clip, type, {}, &clipped, &error)) << error;
       EXPECT_EQ(clipped, 0);
       EXPECT_EQ(MaxDifference(testing::ReadPcm16(out), sound), 0);
       if (type == AudioFileType::kWav) {
@@ -128,7 +128,7 @@ TEST(AudioFileTest, QuantisingAtTheEdgesOfTheRange) {
   const Clip clip = Clip::FromBlock(std::make_shared<SampleBlock>(1, all), 44100);
   int64_t clipped = -1;
   std::string error;
-  ASSERT_TRUE(WriteAudioFile(wav, clip, AudioFileType::kWav, &clipped, &error)) << error;
+  ASSERT_TRUE(WriteAudioFile(wav, clip, AudioFileType::kWav, {}, &clipped, &error)) << error;
   EXPECT_EQ(clipped, want_clipped);
   Pcm16 read;
   if (ThisSystem() == System::kWindows) {

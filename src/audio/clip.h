@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "audio/sample_block.h"
+#include "audio/sample_encoding.h"
 #include "audio/sound_source.h"
 
 namespace tamboro {
@@ -47,7 +48,7 @@ class Clip {
  public:
   static constexpr size_t kLeafPieces = 16;
 
-  Clip() = default;  // empty, mono, 44100 Hz
+  Clip() = default;  // empty, mono, at the default rate
   Clip(int rate, int channels) : rate_(rate), channels_(channels) {}
   static Clip Silence(int rate, int channels, int64_t frames);
   // The whole sound; its channel count becomes the clip's.
@@ -92,7 +93,7 @@ class Clip {
   const SampleBlock* PlainBlock() const;
 
  private:
-  int rate_ = 44100;
+  int rate_ = kDefaultSampleRate;
   int channels_ = 1;
   detail::PieceLink root_;
 };

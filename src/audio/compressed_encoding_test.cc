@@ -72,7 +72,7 @@ TEST(CompressedEncodingTest, FlacHoldsTheWavSamplesOggTheSameSound) {
 
     int64_t wav_clipped = -1;
     const std::string wav = dir.path() + "out.wav";
-    ASSERT_TRUE(WriteAudioFile(wav, clip, AudioFileType::kWav, &wav_clipped, &error)) << error;
+    ASSERT_TRUE(WriteAudioFile(wav, clip, AudioFileType::kWav, {}, &wav_clipped, &error)) << error;
     ASSERT_GT(wav_clipped, 0);
     const Pcm16 want = testing::ReadPcm16(wav);
 
@@ -81,7 +81,7 @@ TEST(CompressedEncodingTest, FlacHoldsTheWavSamplesOggTheSameSound) {
       SCOPED_TRACE(std::string(name) + ", " + std::to_string(channels) + " channels");
       const std::string path = dir.path() + name;
       int64_t clipped = -1;
-      ASSERT_TRUE(WriteCompressedAudioFile(path, clip, type, &clipped, &error)) << error;
+      ASSERT_TRUE(WriteCompressedAudioFile(path, clip, type, {}, &clipped, &error)) << error;
       EXPECT_EQ(clipped, wav_clipped);
       Pcm16 got;
       if (ThisSystem() == System::kWindows) {
@@ -133,7 +133,7 @@ TEST(CompressedEncodingTest, FullDiskLeavesTheEarlierFile) {
     bool written = true;
     {
       testing::FileSizeLimit full_disk(20000);
-      written = WriteCompressedAudioFile(path, clip, type, nullptr, &error);
+      written = WriteCompressedAudioFile(path, clip, type, {}, nullptr, &error);
     }
     EXPECT_FALSE(written);
     EXPECT_NE(error.find(path), std::string::npos) << error;
@@ -161,7 +161,7 @@ TEST(CompressedEncodingDeathTest, InterruptLeavesNoFile) {
           testing::UserInterrupt();
           std::string error;
           try {
-            WriteCompressedAudioFile(dir.path() + name, minute, type, nullptr, &error);
+            WriteCompressedAudioFile(dir.path() + name, minute, type, {}, nullptr, &error);
           } catch (const Interrupted&) {
             std::_Exit(std::filesystem::is_empty(dir.path()) ? 0 : 2);
           }

@@ -35,8 +35,8 @@ std::unique_ptr<ByteReader> DiskWorkDir::OpenRead(const std::string& path, std::
   return FileByteReader::Open(path, error);
 }
 
-bool DiskWorkDir::Persist(const std::string& path, const std::string& to, int64_t* clipped,
-                          std::string* error) {
+bool DiskWorkDir::Persist(const std::string& path, const std::string& to, const FileEncoding&,
+                          int64_t* clipped, std::string* error) {
   if (clipped) *clipped = -1;  // written earlier, by someone else
   if (to != path) return Copy(path, to, error);
   if (Exists(path)) return true;
@@ -53,13 +53,13 @@ bool DiskWorkDir::ReadClip(const std::string& path, Clip* clip, std::string* err
   return ReadAudioFile(path, clip, error);
 }
 
-bool DiskWorkDir::WriteClip(const std::string& path, const Clip& clip, int64_t* clipped,
-                            std::string* error, const OnNameTaken& on_taken) {
+bool DiskWorkDir::WriteClip(const std::string& path, const Clip& clip, const FileEncoding& encoding,
+                            int64_t* clipped, std::string* error, const OnNameTaken& on_taken) {
   AudioFileType type;
-  if (AudioFileTypeOf(path, &type)) return WriteAudioFile(path, clip, type, clipped, error, on_taken);
+  if (AudioFileTypeOf(path, &type)) return WriteAudioFile(path, clip, type, encoding, clipped, error, on_taken);
   CompressedFileType compressed;
   if (CompressedFileTypeOf(path, &compressed)) {
-    return WriteCompressedAudioFile(path, clip, compressed, clipped, error, on_taken);
+    return WriteCompressedAudioFile(path, clip, compressed, encoding, clipped, error, on_taken);
   }
   *error = "cannot tell the audio type of \"" + path + "\" from its extension";
   return false;

@@ -52,17 +52,18 @@ std::unique_ptr<ByteReader> MemoryWorkDir::OpenRead(const std::string& path, std
   return reader;
 }
 
-bool MemoryWorkDir::Persist(const std::string& path, const std::string& to, int64_t* clipped,
-                            std::string* error) {
-  if (!IsWorkingFile(path)) return disk_.Persist(path, to, clipped, error);
+bool MemoryWorkDir::Persist(const std::string& path, const std::string& to, const FileEncoding& encoding,
+                            int64_t* clipped, std::string* error) {
+  if (!IsWorkingFile(path)) return disk_.Persist(path, to, encoding, clipped, error);
   const File* f = Find(path);
   if (f && f->clip && !f->bytes) {
-    // Made as sound: cut to 16 bits now, counting what does not fit.
+    // Made as sound: cut to 16 bits (or as asked) now, counting what does not fit.
     AudioFileType type;
     if (!AudioFileTypeOf(path, &type)) {
       *error = "cannot tell the audio type of \"" + path + "\" from its extension";
       return false;
     }
+    if (encoding != FileEncoding{}) return WriteAudioFile(to, *f->clip, type, encoding, clipped, error);
     std::unique_ptr<EncodedClipReader> reader = EncodedClipReader::Make(*f->clip, type, error);
     if (!reader || !WriteToFile(*reader, to, error)) return false;
     if (clipped) *clipped = reader->clipped();
@@ -91,9 +92,9 @@ bool MemoryWorkDir::ReadClip(const std::string& path, Clip* clip, std::string* e
   return true;
 }
 
-bool MemoryWorkDir::WriteClip(const std::string& path, const Clip& clip, int64_t* clipped,
-                              std::string* error, const OnNameTaken& on_taken) {
-  if (!IsWorkingFile(path)) return disk_.WriteClip(path, clip, clipped, error, on_taken);
+bool MemoryWorkDir::WriteClip(const std::string& path, const Clip& clip, const FileEncoding& encoding,
+                              int64_t* clipped, std::string* error, const OnNameTaken& on_taken) {
+  if (!IsWorkingFile(path)) return disk_.WriteClip(path, clip, encoding, clipped, error, on_taken);
   if (clipped) *clipped = 0;  // kept as sound: nothing is cut to 16 bits yet
   AudioFileType type;
   if (!AudioFileTypeOf(path, &type)) {

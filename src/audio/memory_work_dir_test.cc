@@ -73,16 +73,16 @@ TEST(MemoryWorkDirTest, WorkingFilesLiveOnlyInMemory) {
   // Written as sound, it reads back as a 16-bit WAV with a 44-byte header;
   // persisting puts exactly those bytes on disk.
   const std::string final_wav = folder.path() + "final.wav";
-  ASSERT_TRUE(dir.WriteClip(final_wav, clip, nullptr, &error, {})) << error;
+  ASSERT_TRUE(dir.WriteClip(final_wav, clip, {}, nullptr, &error, {})) << error;
   EXPECT_FALSE(std::filesystem::exists(final_wav));
   const std::string bytes = ReaderBytes(dir, final_wav);
   EXPECT_EQ(bytes.size(), 44u + 3000 * 2);
   int64_t clipped = -1;
-  ASSERT_TRUE(dir.Persist(final_wav, final_wav, &clipped, &error)) << error;
+  ASSERT_TRUE(dir.Persist(final_wav, final_wav, {}, &clipped, &error)) << error;
   EXPECT_EQ(clipped, 0);
   EXPECT_EQ(FileBytes(final_wav), bytes);
   // Or under another name, as a batch keeps a second mix.
-  ASSERT_TRUE(dir.Persist(final_wav, folder.path() + "final-2.wav", &clipped, &error)) << error;
+  ASSERT_TRUE(dir.Persist(final_wav, folder.path() + "final-2.wav", {}, &clipped, &error)) << error;
   EXPECT_EQ(FileBytes(folder.path() + "final-2.wav"), bytes);
   EXPECT_EQ(MaxDifference(testing::ReadPcm16(final_wav), testing::ReadPcm16(sample)), 0);
 
@@ -96,15 +96,15 @@ TEST(MemoryWorkDirTest, OtherPathsAreRealFiles) {
   MemoryWorkDir dir(folder.path(), TestWorkingFile);
   const std::string out = folder.path() + "song_01-02-03_04.05PM.aiff";
   std::string error;
-  ASSERT_TRUE(dir.WriteClip(out, Clip::Silence(44100, 2, 100), nullptr, &error, {})) << error;
+  ASSERT_TRUE(dir.WriteClip(out, Clip::Silence(44100, 2, 100), {}, nullptr, &error, {})) << error;
   const testing::Pcm16 written = testing::ReadPcm16(out);
   EXPECT_EQ(written.channels, 2);
   EXPECT_EQ(written.frames(), 100);
-  EXPECT_TRUE(dir.Persist(out, out, nullptr, &error));
-  EXPECT_FALSE(dir.Persist(folder.path() + "nothing.wav", folder.path() + "nothing.wav", nullptr, &error));
+  EXPECT_TRUE(dir.Persist(out, out, {}, nullptr, &error));
+  EXPECT_FALSE(dir.Persist(folder.path() + "nothing.wav", folder.path() + "nothing.wav", {}, nullptr, &error));
   EXPECT_NE(error.find("nothing.wav"), std::string::npos);
   // A working file copied out is written as the bytes it would be.
-  ASSERT_TRUE(dir.WriteClip(folder.path() + "clip1.aiff", Clip::Silence(44100, 1, 10), nullptr, &error, {}));
+  ASSERT_TRUE(dir.WriteClip(folder.path() + "clip1.aiff", Clip::Silence(44100, 1, 10), {}, nullptr, &error, {}));
   ASSERT_TRUE(dir.Copy(folder.path() + "clip1.aiff", folder.path() + "copy.aiff", &error)) << error;
   EXPECT_EQ(FileBytes(folder.path() + "copy.aiff"), ReaderBytes(dir, folder.path() + "clip1.aiff"));
 }

@@ -13,6 +13,8 @@ constexpr int kAllpasses = 4;
 constexpr int kCombLengths[kCombs] = {1116, 1188, 1277, 1356, 1422, 1491, 1557, 1617};
 constexpr int kAllpassLengths[kAllpasses] = {225, 341, 441, 556};
 constexpr double kStereoSpread = 12;
+// The rate the delay lengths above are counted at; other rates scale them.
+constexpr double kTuningRate = 44100;
 
 // Frames the filters take at a time: their working set stays in the
 // first-level cache.
@@ -44,7 +46,7 @@ struct Reverb::Bank {
   std::vector<Filter> allpasses;
 
   Bank(double rate, double scale, double offset) {
-    const double r = rate / 44100.0;
+    const double r = rate / kTuningRate;
     for (int i = 0; i < kCombs; ++i) {
       combs.emplace_back(static_cast<size_t>(scale * r * (kCombLengths[i] + kStereoSpread * offset) + .5));
       offset = -offset;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "audio/byte_reader.h"
+#include "audio/sample_encoding.h"
 #include "platform/output_file.h"
 
 namespace tamboro {
@@ -24,20 +25,21 @@ class WorkDir {
                                                std::string* error) const = 0;
   // Puts a working file on disk as `to` (its own path, or another name),
   // so a mix is not lost; true at once for a file that is on disk at `to`
-  // already. *clipped (when given) counts the samples that did not fit 16
-  // bits.
-  virtual bool Persist(const std::string& path, const std::string& to, int64_t* clipped,
-                       std::string* error) = 0;
+  // already. A working file held as sound is written as `encoding` says;
+  // *clipped (when given) counts the samples that did not fit.
+  virtual bool Persist(const std::string& path, const std::string& to, const FileEncoding& encoding,
+                       int64_t* clipped, std::string* error) = 0;
 
   // The sound a file holds. False with a reason naming the file.
   virtual bool ReadClip(const std::string& path, Clip* clip, std::string* error) = 0;
-  // Makes or replaces the file with the sound, 16-bit (Ogg Vorbis coded from
-  // the 16-bit values), typed by the path's extension; *clipped (when given)
-  // counts the samples that did not fit 16 bits in a file written now (0 for
-  // a working file kept as sound). On failure the old file is left as it
+  // Makes or replaces the file with the sound, typed by the path's
+  // extension, its samples as `encoding` says (by default 16-bit, Ogg Vorbis
+  // coded from the 16-bit values); *clipped (when given) counts the samples
+  // that did not fit in a file written now (0 for a working file kept as
+  // sound, whatever the encoding). On failure the old file is left as it
   // was; a file on disk is replaced, or kept as on_taken says.
-  virtual bool WriteClip(const std::string& path, const Clip& clip, int64_t* clipped,
-                         std::string* error, const OnNameTaken& on_taken) = 0;
+  virtual bool WriteClip(const std::string& path, const Clip& clip, const FileEncoding& encoding,
+                         int64_t* clipped, std::string* error, const OnNameTaken& on_taken) = 0;
   // Makes or replaces `to` with the bytes of `from`.
   virtual bool Copy(const std::string& from, const std::string& to, std::string* error) = 0;
   // Removes the file; an absent file is no error.

@@ -64,22 +64,33 @@ void ShowVersion(BladeEnc& be, const Mp3Messages& messages) {
 constexpr int kMp3Bitrates[] = {32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
 constexpr uint32_t kLowestMp3Bitrate = 32;
 
-// The front end's stream: 44.1 kHz, joint stereo or mono, r3mix VBR; or
-// the quality or bitrate asked for, without a preset over it.
-BE_CONFIG StreamConfig(uint8_t stereo, const Mp3Quality& quality) {
+// The MPEG version of each rate a render's MP3 may have (none of ours is
+// below 22050 Hz).
+struct Mp3Rate {
+  int rate;
+  uint32_t mpeg_version;
+};
+constexpr Mp3Rate kMp3Rates[] = {{22050, MPEG2}, {24000, MPEG2}, {32000, MPEG1}, {44100, MPEG1}, {48000, MPEG1}};
+
+// The front end's stream: the mix's rate (44.1 kHz), joint stereo or mono,
+// r3mix VBR; or the quality or bitrate asked for, without a preset over it.
+BE_CONFIG StreamConfig(uint8_t stereo, const Mp3Quality& quality, int rate) {
   BE_CONFIG config;
   std::memset(&config, 0, sizeof config);
   config.dwConfig = BE_CONFIG_LAME;
   auto& lhv1 = config.format.LHV1;
   lhv1.dwStructVersion = 1;
   lhv1.dwStructSize = sizeof config;
-  lhv1.dwSampleRate = 44100;
+  lhv1.dwSampleRate = static_cast<uint32_t>(rate);
   lhv1.dwReSampleRate = 0;
   lhv1.nMode = stereo != 0 ? BE_MP3_MODE_JSTEREO : BE_MP3_MODE_MONO;
   lhv1.dwBitrate = 128;
   lhv1.dwMaxBitrate = 320;
   lhv1.nPreset = LQP_R3MIX;
   lhv1.dwMpegVersion = MPEG1;
+  for (const Mp3Rate& r : kMp3Rates) {
+    if (r.rate == rate) lhv1.dwMpegVersion = r.mpeg_version;
+  }
   lhv1.dwPsyModel = 0;
   lhv1.dwEmphasis = 0;
   lhv1.bOriginal = 1;
@@ -166,7 +177,7 @@ struct StreamEncoding {
 int EncodeMp3(BladeEnc* layer, const std::string& load_error, const WorkDir& work_dir,
               const std::string& wav_path, const std::string& mp3_path, uint8_t stereo,
               const Mp3Messages& messages, Mp3Report* report, const OnNameTaken& on_taken,
-              const Mp3Quality& quality) {
+              const Mp3Quality& quality, int rate) {
   if (layer == nullptr) {
     Say(messages, messages.err, "Error loading lame_enc.DLL");
     return Fail(report, "the MP3 encoder library could not be loaded" +
@@ -179,6 +190,11 @@ int EncodeMp3(BladeEnc* layer, const std::string& load_error, const WorkDir& wor
     return Fail(report, "the MP3 encoder library lacks operations it must offer");
   }
   ShowVersion(be, messages);
+  if (!IsMp3SampleRate(rate)) {
+    const std::string why = "an MP3 cannot be written at " + std::to_string(rate) + " Hz, only at " + Mp3SampleRatesText();
+    Say(messages, messages.err, why);
+    return Fail(report, why);
+  }
 
   std::string open_error;
   std::unique_ptr<ByteReader> input = work_dir.OpenRead(wav_path, &open_error);
@@ -194,7 +210,7 @@ int EncodeMp3(BladeEnc* layer, const std::string& load_error, const WorkDir& wor
     return Fail(report, create_error);
   }
 
-  BE_CONFIG config = StreamConfig(stereo, quality);
+  BE_CONFIG config = StreamConfig(stereo, quality, rate);
   uint32_t samples_per_chunk = 0;
   uint32_t buffer_size = 0;
   HBE_STREAM stream = 0;
@@ -234,6 +250,16 @@ int EncodeMp3(BladeEnc* layer, const std::string& load_error, const WorkDir& wor
     report->clipped = clipped;
   }
   return 0;
+}
+
+bool IsMp3SampleRate(int rate) {
+  return std::any_of(std::begin(kMp3Rates), std::end(kMp3Rates), [&](const Mp3Rate& r) { return r.rate == rate; });
+}
+
+std::string Mp3SampleRatesText() {
+  std::string text;
+  for (const Mp3Rate& r : kMp3Rates) text += (text.empty() ? "" : ", ") + std::to_string(r.rate);
+  return text + " Hz";
 }
 
 bool IsMp3Bitrate(int kbps) {

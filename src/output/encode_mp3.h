@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "audio/sample_encoding.h"
 #include "platform/output_file.h"
 
 namespace tamboro {
@@ -35,6 +36,12 @@ struct Mp3Quality {
 // Whether MPEG-1 layer III has that bitrate (kbit/s).
 bool IsMp3Bitrate(int kbps);
 
+// Whether an MP3 can be written at that sample rate, the mix's own (MPEG-1:
+// 32000, 44100, 48000 Hz; MPEG-2: 22050, 24000 Hz), and those rates as a
+// text for a message.
+bool IsMp3SampleRate(int rate);
+std::string Mp3SampleRatesText();
+
 struct Mp3Report {
   std::string reason;           // on failure: what failed and where, for the closing lines
   std::string warning;          // on success: what went wrong without spoiling the sound
@@ -47,10 +54,11 @@ struct Mp3Report {
 // the reason in load_error. Returns 0 when the MP3 file was written to the
 // end, -1 on any failure (each writes one message). *report, when given,
 // says why, or what else happened. on_taken: keep an existing file of that
-// name, as OutputFile does.
+// name, as OutputFile does. `rate` is the WAV's, which the MP3 keeps.
 int EncodeMp3(BladeEnc* layer, const std::string& load_error, const WorkDir& work_dir,
               const std::string& wav_path, const std::string& mp3_path, uint8_t stereo,
               const Mp3Messages& messages, Mp3Report* report = nullptr,
-              const OnNameTaken& on_taken = {}, const Mp3Quality& quality = {});
+              const OnNameTaken& on_taken = {}, const Mp3Quality& quality = {},
+              int rate = kDefaultSampleRate);
 
 }  // namespace tamboro

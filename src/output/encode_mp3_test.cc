@@ -172,7 +172,7 @@ TEST_F(EncodeMp3Test, CountsTheSamplesClippedOnTheWayIn) {
   std::vector<float> samples = {0.5f, 1.5f, -2.0f, 0.25f, 1.0f, -1.0f};
   Clip mix = Clip::FromBlock(std::make_shared<SampleBlock>(1, samples), 44100);
   std::string error;
-  ASSERT_TRUE(memory.WriteClip("/prog/final.wav", mix, nullptr, &error, {})) << error;
+  ASSERT_TRUE(memory.WriteClip("/prog/final.wav", mix, {}, nullptr, &error, {})) << error;
   Mp3Report report;
   ASSERT_EQ(EncodeMp3(library.get(), "", memory, "/prog/final.wav", base + ".mp3", 0,
                       {out.file(), err.file()}, &report),

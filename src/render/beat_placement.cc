@@ -209,9 +209,8 @@ class KitHits {
     const KitSample& sample = found->second;
     const auto choke = std::upper_bound(voice.choke_times.begin(), voice.choke_times.end(), ms);
     if (choke == voice.choke_times.end() || (next_ms && *choke >= *next_ms)) return sample.file;
-    constexpr double kTrackRate = 44100;
     const double stop = (*choke - ms) * 0.001 + voice.instrument->choke_fade;
-    if (stop * kTrackRate >= static_cast<double>(sample.frames)) return sample.file;
+    if (stop * job_.options.rate >= static_cast<double>(sample.frames)) return sample.file;
     const std::string cut = ChokeFile(job_.program_dir);
     SoundRun run;
     run.inputs = {{sample.file, std::nullopt}};

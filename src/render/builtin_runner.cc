@@ -128,7 +128,7 @@ bool BuiltinRunner::RunSound(const SoundRun& run, int64_t* clipped, int64_t* fra
                              std::string* error) {
   Clip clip;
   if (!MakeSound(run, &clip, error)) return false;
-  if (!work_dir_.WriteClip(run.output, clip, clipped, error, run.on_taken)) return false;
+  if (!work_dir_.WriteClip(run.output, clip, run.encoding, clipped, error, run.on_taken)) return false;
   *frames = clip.frames();
   return true;
 }
@@ -201,7 +201,7 @@ CommandResult BuiltinRunner::Write(const SoundRun& run, const Clip& clip) {
   std::string error;
   int64_t clipped = 0;
   try {
-    if (work_dir_.WriteClip(run.output, clip, &clipped, &error, run.on_taken)) {
+    if (work_dir_.WriteClip(run.output, clip, run.encoding, &clipped, &error, run.on_taken)) {
       return CommandResult::Success(clipped, clip.frames());
     }
   } catch (const std::bad_alloc&) {

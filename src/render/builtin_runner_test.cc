@@ -88,7 +88,7 @@ TEST_P(RunnerVersusSoxTest, SameSamples) {
   }
   const std::string ours_out = ours_dir.path() + c.output;
   std::string error;
-  ASSERT_TRUE(work_dir.Persist(ours_out, ours_out, nullptr, &error)) << error;
+  ASSERT_TRUE(work_dir.Persist(ours_out, ours_out, {}, nullptr, &error)) << error;
   const Pcm16 expected = ReadPcm16(sox_dir.path() + c.output);
   const Pcm16 actual = ReadPcm16(ours_out);
   ASSERT_GT(expected.channels, 0);
@@ -324,11 +324,12 @@ TEST_F(BuiltinRunnerTest, OutOfMemoryNamesTheFileBeingMade) {
     std::unique_ptr<ByteReader> OpenRead(const std::string&, std::string*) const override {
       throw std::bad_alloc();
     }
-    bool Persist(const std::string&, const std::string&, int64_t*, std::string*) override {
+    bool Persist(const std::string&, const std::string&, const FileEncoding&, int64_t*, std::string*) override {
       throw std::bad_alloc();
     }
     bool ReadClip(const std::string&, Clip*, std::string*) override { throw std::bad_alloc(); }
-    bool WriteClip(const std::string&, const Clip&, int64_t*, std::string*, const OnNameTaken&) override {
+    bool WriteClip(const std::string&, const Clip&, const FileEncoding&, int64_t*, std::string*,
+                   const OnNameTaken&) override {
       throw std::bad_alloc();
     }
     bool Copy(const std::string&, const std::string&, std::string*) override {

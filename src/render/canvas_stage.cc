@@ -40,6 +40,18 @@ std::string SampleOwner(const RenderJob& job, int slot) {
          (IsSecondarySlot(new_layout, slot) ? ": secondary sample" : ": sample");
 }
 
+// The template copied as it is, or at another rate converted: five
+// seconds of silence at the render's rate, so the canvas grows by five
+// seconds a copy whatever the rate.
+Command TemplateAt(const std::string& template_path, const std::string& to, int rate) {
+  if (rate == kDefaultSampleRate) return CopyCommand(template_path, to);
+  SoundRun run;
+  run.inputs = {{template_path, std::nullopt}};
+  run.rate = rate;
+  run.output = to;
+  return {"sox " + Quoted(template_path) + " -r " + std::to_string(rate) + " " + Quoted(to), std::move(run)};
+}
+
 bool CopyTemplate(const RenderJob& job, RenderEnv& env) {
   const std::string& dir = job.program_dir;
   const std::string template_path = TemplateFile(dir);
@@ -52,9 +64,10 @@ bool CopyTemplate(const RenderJob& job, RenderEnv& env) {
     Warn(env, "Cannot make the audio: the template " + template_path + what);
     return false;
   }
-  CommandResult made = env.runner.Run(CopyCommand(template_path, TemplateCopyFile(dir)));
+  const int rate = job.options.rate;
+  CommandResult made = env.runner.Run(TemplateAt(template_path, TemplateCopyFile(dir), rate));
   if (made.ok) {
-    made = env.runner.Run(CopyCommand(template_path, CanvasFile(dir)));
+    made = env.runner.Run(TemplateAt(template_path, CanvasFile(dir), rate));
     // Without a canvas the copy is of no use; in memory it cannot fail.
     if (!made.ok) (void)env.runner.Run(DeleteCommand(TemplateCopyFile(dir)));
   }
@@ -77,33 +90,32 @@ Command LengthenCanvas(const std::string& dir) {
           std::move(run)};
 }
 
-// The sample as one channel at 44100 Hz. The line names it as the pattern
-// does; the operation reads `path`, the file that name means on this system.
+// The sample as one channel at the render's rate. The line names it as the
+// pattern does; the operation reads `path`, the file that name means on
+// this system.
 Command ConvertSample(const std::string& dir, const std::string& name, const std::string& path,
-                      int slot) {
-  constexpr int kTrackRate = 44100;
+                      int slot, int rate) {
   SoundRun run;
   run.inputs = {{path, std::nullopt}};
   run.channels = 1;
-  run.rate = kTrackRate;
+  run.rate = rate;
   run.output = SampleFile(dir, slot);
-  return {"sox  " + Quoted(dir + name) + " -c 1 -r 44100 " + Quoted(SampleFile(dir, slot)),
+  return {"sox  " + Quoted(dir + name) + " -c 1 -r " + std::to_string(rate) + " " + Quoted(SampleFile(dir, slot)),
           std::move(run)};
 }
 
-// A kit's layer as one channel at 44100 Hz, at its gain, from its offset
-// to its end.
-Command ConvertKitLayer(const std::string& file, const KitLayer& layer, double gain) {
-  constexpr int kTrackRate = 44100;
+// A kit's layer as one channel at the render's rate, at its gain, from its
+// offset to its end (frames of the layer's own file).
+Command ConvertKitLayer(const std::string& file, const KitLayer& layer, double gain, int rate) {
   SoundRun run;
   run.inputs = {{layer.sample, gain}};
   run.channels = 1;
-  run.rate = kTrackRate;
+  run.rate = rate;
   run.output = file;
   char factor[32];
   std::snprintf(factor, sizeof factor, "%.9g", gain);
-  std::string line = std::string("sox -v ") + factor + " " + Quoted(layer.sample) + " -c 1 -r 44100 " +
-                     Quoted(file);
+  std::string line = std::string("sox -v ") + factor + " " + Quoted(layer.sample) + " -c 1 -r " +
+                     std::to_string(rate) + " " + Quoted(file);
   if (layer.offset > 0 || layer.end) {
     TrimEffect trim{{std::to_string(layer.offset) + "s"}, std::nullopt};
     line += " trim " + trim.start.text;
@@ -155,7 +167,7 @@ void PrepareKitSamples(const RenderJob& job, RenderEnv& env, PreparedSamples& sa
       if (listed || static_cast<int>(layers.size()) >= kMaxKitSamples) continue;
       const KitLayer& l = instrument->layers[layer];
       conversions.push_back(ConvertKitLayer(KitSampleFile(job.program_dir, static_cast<int>(layers.size())), l,
-                                            LayerGain(*instrument, l, kit->velocity)));
+                                            LayerGain(*instrument, l, kit->velocity), job.options.rate));
       layers.push_back({key, instrument});
     }
   }
@@ -221,7 +233,7 @@ bool PrepareCanvasAndSamples(RenderJob& job, RenderEnv& env, PreparedSamples& sa
     std::string path, problem;
     ++sought;
     if (SamplePath(dir, name, &path, &problem)) {
-      const CommandResult converted = env.runner.Run(ConvertSample(dir, name, path, slot));
+      const CommandResult converted = env.runner.Run(ConvertSample(dir, name, path, slot, job.options.rate));
       // Only the runner knows how long the converted sample is; without a
       // word here, a sample that holds no sound would leave its drum silent.
       if (!converted.ok) {

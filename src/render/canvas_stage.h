@@ -1,7 +1,8 @@
 #pragma once
 // The first stage of a render: the silent template copied to "5.aiff" and to
 // the canvas, the canvas lengthened past the last hit, secondaries flags
-// without hits cleared, and every needed sample converted to mono 44100 Hz.
+// without hits cleared, and every needed sample converted to mono at the
+// render's rate (44100 Hz unless the run asks for another).
 
 #include <array>
 #include <cstdint>

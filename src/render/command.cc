@@ -27,6 +27,27 @@ Command VolumeCommand(const std::string& from, const std::string& to, double vol
   return {"sox -v " + std::string(volume_text) + " " + Quoted(from) + " " + Quoted(to), std::move(run)};
 }
 
+void SetOutputEncoding(Command& command, const FileEncoding& encoding) {
+  SoundRun& run = std::get<SoundRun>(command.operation);
+  run.encoding = encoding;
+  std::string before;
+  if (encoding.full_depth) {
+    before += encoding.depth == SampleDepth::k16   ? "-b 16 "
+              : encoding.depth == SampleDepth::k24 ? "-b 24 "
+                                                   : "-b 32 -e floating-point ";
+  }
+  if (encoding.vorbis_quality != kDefaultVorbisQuality) {
+    char quality[32];
+    std::snprintf(quality, sizeof quality, "-C %g ", encoding.vorbis_quality);
+    before += quality;
+  }
+  // The output is the line's last quoted name before its effects.
+  const size_t at = command.line.rfind(Quoted(run.output));
+  if (at == std::string::npos) return;
+  command.line.insert(at, before);
+  if (encoding.dither) command.line.insert(at + before.size() + Quoted(run.output).size(), " dither");
+}
+
 std::string OutputOf(const Operation& operation) {
   if (const auto* copy = std::get_if<CopyFile>(&operation)) return copy->to;
   if (const auto* run = std::get_if<SoundRun>(&operation)) return run->output;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "audio/reverb.h"
+#include "audio/sample_encoding.h"
 #include "platform/output_file.h"
 
 namespace tamboro {
@@ -74,6 +75,7 @@ struct SoundRun {
   std::string output;
   std::vector<SoundEffect> effects;
   OnNameTaken on_taken = {};  // an output on disk: replaced, or kept and the next name taken
+  FileEncoding encoding = {};  // how an output on disk holds its samples
 };
 
 using Operation = std::variant<CopyFile, DeleteFile, SoundRun>;
@@ -92,6 +94,13 @@ Command DeleteCommand(const std::string& path);
 // they have always had, ".60"), else the factor to nine digits.
 Command VolumeCommand(const std::string& from, const std::string& to, double volume,
                       std::string_view volume_text = {});
+
+// A sound-tool command whose output is written as `encoding` says; its
+// line says so as the sound tool would read it: "-b 24" (or "-b 32 -e
+// floating-point") before the output when the mix is kept at full depth,
+// "-C Q" for another Vorbis quality, and the "dither" effect after it.
+// The default encoding leaves the line as it was.
+void SetOutputEncoding(Command& command, const FileEncoding& encoding);
 
 // The path as a line quotes it.
 std::string Quoted(const std::string& path);

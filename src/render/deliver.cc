@@ -24,14 +24,16 @@ namespace {
 // The mix converted to the output's type, as the sound tool's line says;
 // on failure the reason.
 bool Convert(const OutputFormat& format, const std::string& mix, const std::string& output,
-             const OnNameTaken& on_taken, CommandRunner& runner, int64_t* clipped, std::string* reason) {
+             const FileEncoding& encoding, const OnNameTaken& on_taken, CommandRunner& runner, int64_t* clipped,
+             std::string* reason) {
   const std::string gap(format.conversion_gap);
   SoundRun run;
   run.inputs.push_back({mix, std::nullopt});
   run.output = output;
   run.on_taken = on_taken;
-  const CommandResult result =
-      runner.Run({"sox " + Quoted(mix) + gap + Quoted(output), std::move(run)});
+  Command command{"sox " + Quoted(mix) + gap + Quoted(output), std::move(run)};
+  SetOutputEncoding(command, encoding);
+  const CommandResult result = runner.Run(command);
   if (result.ok) {
     *clipped = result.clipped;
     return true;
@@ -84,19 +86,25 @@ bool WriteOutput(const OutputFormat& row, const std::string& mix, const Delivery
     return true;
   }
   int64_t clipped = 0;
-  if (!Convert(row, mix, request.output_base, on_taken, env.runner, &clipped, reason)) return false;
+  if (!Convert(row, mix, request.output_base, request.encoding, on_taken, env.runner, &clipped, reason)) {
+    return false;
+  }
   result.files.push_back({request.output_base, clipped});
   return true;
 }
 
 // The mix is the run's work: kept where the user can find it, in a batch
 // under a name no other pattern's kept mix has. The reason says where.
-void KeepMix(const std::string& mix, const std::string& program_dir, OutputClaims& claims, RenderEnv& env,
-             DeliveryResult& result, std::string& reason) {
+void KeepMix(const std::string& mix, const std::string& program_dir, const FileEncoding& encoding,
+             OutputClaims& claims, RenderEnv& env, DeliveryResult& result, std::string& reason) {
   const std::string kept = claims.Claim(KeptMixName(program_dir), /*keep_existing=*/false);
   std::string error;
   int64_t clipped = 0;
-  if (env.work_dir.Persist(mix, kept, &clipped, &error)) {
+  // A WAV of the mix: a Vorbis stream's choices are no part of it.
+  FileEncoding wav = encoding;
+  wav.vorbis_quality = kDefaultVorbisQuality;
+  if (wav.depth == SampleDepth::k16 && !wav.dither) wav = {};
+  if (env.work_dir.Persist(mix, kept, wav, &clipped, &error)) {
     reason += "; the mix is kept as " + kept;
     result.files.push_back({kept, clipped});
   } else {
@@ -170,7 +178,7 @@ DeliveryResult DeliverOutput(DeliveryRequest& request, RenderEnv& env,
     if (!removed.ok) env.log << "The mix " << mix << " could not be removed: " << removed.error << "\n";
     RemoveKeptMixes(request.program_dir, claims, env.log);
   } else if (request.mix_made) {
-    KeepMix(mix, request.program_dir, claims, env, result, reason);
+    KeepMix(mix, request.program_dir, request.encoding, claims, env, result, reason);
     if (request.placed != nullptr && !result.files.empty()) request.placed->push_back(result.files.back().path);
   }
   result.output = request.output_base;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/sample_encoding.h"
 #include "render/output_claims.h"
 #include "render/render_env.h"
 
@@ -26,6 +27,7 @@ struct DeliveryRequest {
   bool no_clobber = false;   // an existing file keeps its name; the output takes the next
   OutputClaims* claims = nullptr;  // names given already; null: none
   std::vector<std::string>* placed = nullptr;  // each file put in place is added; null: not kept
+  FileEncoding encoding;     // how the output (and a mix kept instead) holds its samples
 };
 
 // A file delivery wrote to disk, and how many of its samples did not fit 16

@@ -39,13 +39,15 @@ class ListedWorkDir : public WorkDir {
     *error = "not readable here";
     return nullptr;
   }
-  bool Persist(const std::string& path, const std::string& to, int64_t*, std::string* error) override {
+  bool Persist(const std::string& path, const std::string& to, const FileEncoding&, int64_t*,
+               std::string* error) override {
     persisted.push_back(path == to ? path : path + " -> " + to);
     if (!persist_error.empty()) *error = persist_error;
     return persist_error.empty();
   }
   bool ReadClip(const std::string&, Clip*, std::string* error) override { return No(error); }
-  bool WriteClip(const std::string&, const Clip&, int64_t*, std::string* error, const OnNameTaken&) override {
+  bool WriteClip(const std::string&, const Clip&, const FileEncoding&, int64_t*, std::string* error,
+                 const OnNameTaken&) override {
     return No(error);
   }
   bool Copy(const std::string&, const std::string&, std::string* error) override { return No(error); }
@@ -364,7 +366,7 @@ TEST(DeliverFormatsTest, TheEngineWritesEveryConversionFormat) {
   for (const OutputFormat& format : OutputFormats()) {
     if (format.route != OutputRoute::kConversion) continue;
     const std::string path = dir.path() + "out" + std::string(format.extension);
-    EXPECT_TRUE(disk.WriteClip(path, mix, nullptr, &error, {})) << format.word << ": " << error;
+    EXPECT_TRUE(disk.WriteClip(path, mix, {}, nullptr, &error, {})) << format.word << ": " << error;
     Clip back;
     EXPECT_TRUE(disk.ReadClip(path, &back, &error)) << format.word << ": " << error;
     EXPECT_EQ(back.frames(), mix.frames()) << format.word;

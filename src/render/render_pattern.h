@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/sample_encoding.h"
 #include "kit/kit_playback.h"
 #include "output/encode_mp3.h"
 #include "pattern/pattern.h"
@@ -33,6 +34,9 @@ struct RenderOptions {
   // When set, a kit's instruments play the samples it maps (outlives the render).
   const KitPlayback* kit = nullptr;
   Mp3Quality mp3;  // how an MP3 (the mix, its stems) is coded
+  // Rate, depth, dither, Ogg quality.
+  int rate = kDefaultSampleRate;  // the render's, from the canvas and samples to the output
+  FileEncoding encoding;          // how the output, its stems and a kept mix hold their samples
 };
 
 // A loaded pattern and the run's settings, as the renderer takes them.

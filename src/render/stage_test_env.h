@@ -28,11 +28,13 @@ class ListedFiles : public WorkDir {
   std::unique_ptr<ByteReader> OpenRead(const std::string& path, std::string* error) const override {
     return Refuse(path, error), nullptr;
   }
-  bool Persist(const std::string&, const std::string&, int64_t*, std::string*) override { return true; }
+  bool Persist(const std::string&, const std::string&, const FileEncoding&, int64_t*, std::string*) override {
+    return true;
+  }
   bool ReadClip(const std::string& path, Clip*, std::string* error) override {
     return Refuse(path, error);
   }
-  bool WriteClip(const std::string& path, const Clip&, int64_t*, std::string* error,
+  bool WriteClip(const std::string& path, const Clip&, const FileEncoding&, int64_t*, std::string* error,
                  const OnNameTaken&) override {
     return Refuse(path, error);
   }

@@ -30,11 +30,14 @@ void Remove(RenderEnv& env, const std::string& path) {
 // The track at the mix volume, and at the mix's level when --normalize or
 // --gain scaled it, into `to`, as one step.
 // `to` a file on disk: replaced, or kept as on_taken says.
+// A stem on disk holds its samples as the mix's output does.
 CommandResult ScaleInto(RenderEnv& env, const std::string& track, const std::string& to,
-                        std::optional<double> scale_db, const OnNameTaken& on_taken = {}) {
+                        std::optional<double> scale_db, const FileEncoding& encoding = {},
+                        const OnNameTaken& on_taken = {}) {
   Command command = !scale_db ? VolumeCommand(track, to, kMixVolume, ".60")  // as the mixdown writes it
                               : VolumeCommand(track, to, kMixVolume * std::pow(10.0, *scale_db / 20));
   std::get<SoundRun>(command.operation).on_taken = on_taken;
+  if (encoding != FileEncoding{}) SetOutputEncoding(command, encoding);
   return env.runner.Run(command);
 }
 
@@ -82,7 +85,7 @@ StemsMade DeliverStems(const RenderJob& job, RenderEnv& env, const std::string& 
         Remove(env, wav);
       }
     } else {
-      const CommandResult written = ScaleInto(env, track, name, scale_db, on_taken);
+      const CommandResult written = ScaleInto(env, track, name, scale_db, job.options.encoding, on_taken);
       if (!written.ok) failure = written.error;
       if (written.ok && job.options.placed != nullptr) job.options.placed->push_back(name);
       clipped = written.clipped;

@@ -45,9 +45,11 @@ std::unique_ptr<ByteReader> BytesWorkDir::OpenRead(const std::string& path, std:
   return std::make_unique<StringReader>(it->second);
 }
 
-bool BytesWorkDir::Persist(const std::string&, const std::string&, int64_t*, std::string*) { return true; }
+bool BytesWorkDir::Persist(const std::string&, const std::string&, const FileEncoding&, int64_t*, std::string*) {
+  return true;
+}
 bool BytesWorkDir::ReadClip(const std::string&, Clip*, std::string* error) { return Refuse(error); }
-bool BytesWorkDir::WriteClip(const std::string&, const Clip&, int64_t*, std::string* error,
+bool BytesWorkDir::WriteClip(const std::string&, const Clip&, const FileEncoding&, int64_t*, std::string* error,
                              const OnNameTaken&) {
   return Refuse(error);
 }
