@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/request.h"
 #include "settings/output_format.h"
 
 namespace tamboro {
@@ -105,6 +106,67 @@ TEST(OptionsTest, NumbersAtTheEdgesOfTheirRangesAndTheirDefaults) {
     EXPECT_EQ(parsed.options.gain_db, c.gain_db) << args[0];
     EXPECT_EQ(parsed.options.jobs, c.jobs) << args[0];
     EXPECT_EQ(parsed.rest, std::vector<std::string>{"s.ktb"});
+  }
+}
+
+// --rate, --bits, --no-dither and --ogg-quality: their ranges and the
+// formats that cannot take them, then what the render is asked for. Only a
+// depth asked for keeps the mix at full depth, and only 16 bits asked for
+// are dithered.
+TEST(OptionsTest, RateDepthDitherAndOggQuality) {
+  const std::string rate_range = "option --rate takes a sample rate in Hz from 22050 to 192000, not ";
+  const std::string bits_range = "option --bits takes 16, 24 or 32f (32-bit float), not ";
+  const std::string ogg_range = "option --ogg-quality takes a quality from 0 (smallest) to 10 (best), not ";
+  const struct {
+    std::vector<std::string> args;
+    std::string error;  // empty: taken, and then:
+    int rate;
+    FileEncoding encoding;
+  } cases[] = {
+      {{}, "", 44100, {}},
+      {{"--rate", "22050"}, "", 22050, {SampleDepth::k16, false, true}},
+      {{"--rate=192000", "--bits", "24"}, "", 192000, {SampleDepth::k24, false, true}},
+      {{"--bits", "16"}, "", 44100, {SampleDepth::k16, true, true}},
+      {{"--bits", "16", "--no-dither"}, "", 44100, {SampleDepth::k16, false, true}},
+      {{"--no-dither", "--bits", "32f"}, "", 44100, {SampleDepth::kFloat32, false, true}},
+      {{"--ogg-quality", "0"}, "", 44100, {SampleDepth::k16, false, false, 0}},
+      {{"--ogg-quality=10", "--rate", "48000"}, "", 48000, {SampleDepth::k16, false, true, 10}},
+      {{"--ogg-quality", "2.5"}, "", 44100, {SampleDepth::k16, false, false, 2.5}},
+      {{"--rate", "22049"}, rate_range + "\"22049\""},
+      {{"--rate", "192001"}, rate_range + "\"192001\""},
+      {{"--rate", "48000.5"}, rate_range + "\"48000.5\""},
+      {{"--rate", "48k"}, rate_range + "\"48k\""},
+      {{"--bits", "32"}, bits_range + "\"32\""},
+      {{"--bits", "8"}, bits_range + "\"8\""},
+      {{"--ogg-quality", "-1"}, ogg_range + "\"-1\""},
+      {{"--ogg-quality", "11"}, ogg_range + "\"11\""},
+      {{"--format", "flac", "--bits", "32f"},
+       "option --bits 32f cannot go with the format FLAC: a FLAC file holds 16 or 24 bits"},
+      {{"--rate", "96000", "--format", "1"},
+       "option --rate 96000 cannot go with the format MP3: an MP3 is written at 22050, 24000, 32000, 44100, 48000 Hz"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.push_back("s.ktb");
+    SCOPED_TRACE(args[0]);
+    ParsedArguments parsed;
+    std::string error;
+    EXPECT_EQ(ParseArguments(args, &parsed, &error), c.error.empty());
+    EXPECT_EQ(error, c.error);
+    if (!c.error.empty()) continue;
+    const std::optional<Request> request = BuildRequest(parsed, "/home/", "", "tamboro", &error);
+    ASSERT_TRUE(request) << error;
+    EXPECT_EQ(request->render.rate, c.rate);
+    EXPECT_TRUE(request->render.encoding == c.encoding);
+  }
+  // The formats that take them: 24 bits and MP3 rates.
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"--format", "flac", "--bits", "24", "s.ktb"},
+           {"--format", "mp3", "--rate", "22050", "--bits", "32f", "s.ktb"},
+           {"--format", "ogg", "--bits", "32f", "--rate", "96000", "s.ktb"}}) {
+    ParsedArguments parsed;
+    std::string error;
+    EXPECT_TRUE(ParseArguments(args, &parsed, &error)) << error;
   }
 }
 

@@ -191,6 +191,39 @@ TEST_F(DeliverTest, FlacAndOggLinesHaveOneBlankBetweenNames) {
   }
 }
 
+// The conversion line says how the file holds its samples, as the sound
+// tool would read it, and the operation carries the same encoding; the
+// default leaves the line as it was.
+TEST_F(DeliverTest, ConversionLineSaysTheEncoding) {
+  const struct {
+    int format;
+    FileEncoding encoding;
+    std::string line;
+  } cases[] = {
+      {2, {}, R"(sox "/prog/final.wav" "/songs/beat1_03-15-08_02.05PM.wav")"},
+      {2, {SampleDepth::k16, false, true}, R"(sox "/prog/final.wav" -b 16 "/songs/beat1_03-15-08_02.05PM.wav")"},
+      {2, {SampleDepth::k16, true, true}, R"(sox "/prog/final.wav" -b 16 "/songs/beat1_03-15-08_02.05PM.wav" dither)"},
+      {3, {SampleDepth::k24, false, true}, R"(sox "/prog/final.wav"   -b 24 "/songs/beat1_03-15-08_02.05PM.aiff")"},
+      {2, {SampleDepth::kFloat32, false, true},
+       R"(sox "/prog/final.wav" -b 32 -e floating-point "/songs/beat1_03-15-08_02.05PM.wav")"},
+      {4, {SampleDepth::k24, false, true}, R"(sox "/prog/final.wav" -b 24 "/songs/beat1_03-15-08_02.05PM.flac")"},
+      {5, {SampleDepth::k16, false, false, 2.5}, R"(sox "/prog/final.wav" -C 2.5 "/songs/beat1_03-15-08_02.05PM.ogg")"},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    runner = RecordingRunner();
+    request = Request(c.format);
+    request.encoding = c.encoding;
+    EXPECT_TRUE(Deliver()) << c.line;
+    ASSERT_FALSE(runner.commands().empty());
+    const Command& command = runner.commands().front();
+    EXPECT_EQ(command.line, c.line);
+    EXPECT_TRUE(std::get<SoundRun>(command.operation).encoding == c.encoding) << c.line;
+    std::string difference;
+    EXPECT_TRUE(testing::LineMatchesOperation(command, &difference)) << difference;
+  }
+}
+
 TEST_F(DeliverTest, Mp3GoesThroughTheEncoderWithoutExtension) {
   request.output_format = 1;
   request.stereo = 0;

@@ -311,6 +311,54 @@ TEST_F(RenderPlanTest, ReverseModeHitAtZeroEndsFiveSecondsIn) {
   EXPECT_EQ(stage.log.str(), "x= 0\nx= 5000\nx= 10000\n");
 }
 
+// At another rate the template is converted rather than copied, so the
+// canvas is five seconds a copy at that rate, and every sample is converted
+// to it; the rest of the plan is as at 44100 Hz, times in seconds.
+TEST_F(RenderPlanTest, AnotherRateConvertsTheTemplateAndEverySample) {
+  RenderJob job = OldLayoutJob();
+  job.options.rate = 48000;
+  SetSample(job, 0, R"(Samples\kick.wav)");
+  SetHits(job, 1, {1234});
+
+  EXPECT_TRUE(RunStages(job));
+  ExpectPlan({
+      R"(sox "/opt/tam bo/5.dat" -r 48000 "/opt/tam bo/5.aiff")",
+      R"(sox "/opt/tam bo/5.dat" -r 48000 "/opt/tam bo/dtrack.aiff")",
+      R"(sox  "/opt/tam bo/Samples\kick.wav" -c 1 -r 48000 "/opt/tam bo/drum0.aiff")",
+      R"(copy "/opt/tam bo/dtrack.aiff" "/opt/tam bo/dtrack4.aiff")",
+      R"(copy "/opt/tam bo/dtrack.aiff" "/opt/tam bo/dtrack3.aiff")",
+      R"(copy "/opt/tam bo/dtrack.aiff" "/opt/tam bo/dtrack2.aiff")",
+      R"(copy "/opt/tam bo/dtrack.aiff" "/opt/tam bo/dtrack1.aiff")",
+      R"(copy "/opt/tam bo/dtrack.aiff" "/opt/tam bo/dtrack0.aiff")",
+      R"(sox "/opt/tam bo/dtrack0.aiff" "/opt/tam bo/clip2.aiff" trim 1.234000)",
+      R"(sox "/opt/tam bo/dtrack0.aiff"   "/opt/tam bo/clip1.aiff" trim 0 1.234000)",
+      R"(sox -m -v 1 "/opt/tam bo/drum0.aiff" -v 0 "/opt/tam bo/clip2.aiff"   "/opt/tam bo/clip3.aiff")",
+      R"(sox "/opt/tam bo/clip1.aiff" "/opt/tam bo/clip3.aiff"   "/opt/tam bo/dtrack0.aiff")",
+      R"(del "/opt/tam bo/clip1.aiff")",
+      R"(del "/opt/tam bo/clip2.aiff")",
+      R"(del "/opt/tam bo/clip3.aiff")",
+      R"(sox -v .7 "/opt/tam bo/dtrack0.aiff" "/opt/tam bo/dtrack0.wav")",
+      R"(sox -v .7 "/opt/tam bo/dtrack1.aiff" "/opt/tam bo/dtrack1.wav")",
+      R"(sox -v .7 "/opt/tam bo/dtrack2.aiff" "/opt/tam bo/dtrack2.wav")",
+      R"(sox -v .7 "/opt/tam bo/dtrack3.aiff" "/opt/tam bo/dtrack3.wav")",
+      R"(sox -v .7 "/opt/tam bo/dtrack4.aiff" "/opt/tam bo/dtrack4.wav")",
+      R"(sox -m -v .60 "/opt/tam bo/dtrack0.wav" "/opt/tam bo/final.wav")",
+      R"(del "/opt/tam bo/dtrack0.wav")",
+      R"(del "/opt/tam bo/dtrack1.wav")",
+      R"(del "/opt/tam bo/dtrack2.wav")",
+      R"(del "/opt/tam bo/dtrack3.wav")",
+      R"(del "/opt/tam bo/dtrack4.wav")",
+      R"(del "/opt/tam bo/dtrack0.aiff")",
+      R"(del "/opt/tam bo/dtrack1.aiff")",
+      R"(del "/opt/tam bo/dtrack2.aiff")",
+      R"(del "/opt/tam bo/dtrack3.aiff")",
+      R"(del "/opt/tam bo/dtrack4.aiff")",
+      R"(del "/opt/tam bo/drum0.aiff")",
+      R"(del "/opt/tam bo/dtrack.aiff")",
+      R"(del "/opt/tam bo/5.aiff")",
+  });
+}
+
 TEST_F(RenderPlanTest, TimeZeroHitInNormalModeThenOneMillisecond) {
   RenderJob job = OldLayoutJob();
   SetSample(job, 1, R"(Samples\snare.wav)");

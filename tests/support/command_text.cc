@@ -14,7 +14,7 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 bool IsEffectName(const CommandWord& w) {
   return !w.quoted && (w.text == "trim" || w.text == "reverse" || w.text == "pan" ||
-                       w.text == "reverb" || w.text == "fade");
+                       w.text == "reverb" || w.text == "fade" || w.text == "dither");
 }
 
 // The sound tool's other effects: named so a line using one is refused as
@@ -22,7 +22,7 @@ bool IsEffectName(const CommandWord& w) {
 bool IsOtherEffectName(const CommandWord& w) {
   static const char* const kNames[] = {
       "allpass", "band", "bandpass", "bandreject", "bass", "bend", "biquad", "channels",
-      "chorus", "compand", "contrast", "dcshift", "deemph", "delay", "dither", "downsample",
+      "chorus", "compand", "contrast", "dcshift", "deemph", "delay", "downsample",
       "earwax", "echo", "echos", "equalizer", "fir", "flanger", "gain", "highpass",
       "hilbert", "loudness", "lowpass", "mcompand", "noiseprof", "noisered", "norm", "oops",
       "overdrive", "pad", "phaser", "pitch", "rate", "remix", "repeat", "riaa", "silence",
@@ -83,6 +83,9 @@ bool ParseSoxCommand(const std::vector<CommandWord>& words, SoxCommand* command,
     std::optional<double> factor;
     int channels = 0;
     int rate = 0;
+    int bits = 0;
+    bool floating = false;
+    std::optional<double> compression;
   };
   std::vector<File> files;
   File pending;
@@ -97,6 +100,29 @@ bool ParseSoxCommand(const std::vector<CommandWord>& words, SoxCommand* command,
         return false;
       }
       command->mix = true;
+    } else if (option && (w.text == "-b" || w.text == "-e" || w.text == "-C")) {
+      if (i + 1 >= words.size()) {
+        *error = w.text + " needs a value";
+        return false;
+      }
+      const std::string& value = words[++i].text;
+      double quality = 0;
+      if (w.text == "-b" && !(value == "16" || value == "24" || value == "32")) {
+        *error = "-b takes 16, 24 or 32, not \"" + value + "\"";
+        return false;
+      }
+      if (w.text == "-e" && value != "floating-point") {
+        *error = "-e takes floating-point only, not \"" + value + "\"";
+        return false;
+      }
+      if (w.text == "-C" && !ParseFactor(value, &quality)) {
+        *error = "-C needs a number, not \"" + value + "\"";
+        return false;
+      }
+      if (w.text == "-b") pending.bits = std::atoi(value.c_str());
+      if (w.text == "-e") pending.floating = true;
+      if (w.text == "-C") pending.compression = quality;
+      pending_options = true;
     } else if (option && (w.text == "-v" || w.text == "-c" || w.text == "-r")) {
       if (i + 1 >= words.size()) {
         *error = w.text + " needs a value";
@@ -151,9 +177,16 @@ bool ParseSoxCommand(const std::vector<CommandWord>& words, SoxCommand* command,
   command->output_word = out.word;
   command->channels = out.channels;
   command->rate = out.rate;
+  command->bits = out.bits;
+  command->floating = out.floating;
+  command->compression = out.compression;
+  if (out.floating != (out.bits == 32)) {
+    *error = "-b 32 and -e floating-point go together";
+    return false;
+  }
   for (size_t f = 0; f + 1 < files.size(); ++f) {
-    if (files[f].channels || files[f].rate) {
-      *error = "-c and -r belong before the output, not before an input";
+    if (files[f].channels || files[f].rate || files[f].bits || files[f].floating || files[f].compression) {
+      *error = "-c, -r, -b, -e and -C belong before the output, not before an input";
       return false;
     }
     command->inputs.push_back(SoxInput{files[f].path, files[f].factor, files[f].word});
@@ -236,10 +269,18 @@ bool ParseCommandLine(const std::string& line, Operation* operation, std::string
   run.channels = command.channels;
   run.rate = command.rate;
   run.output = command.output;
+  // A depth given is a mix kept at full depth to the file.
+  run.encoding.full_depth = command.bits != 0;
+  run.encoding.depth = command.bits == 24   ? SampleDepth::k24
+                       : command.bits == 32 ? SampleDepth::kFloat32
+                                            : SampleDepth::k16;
+  if (command.compression) run.encoding.vorbis_quality = *command.compression;
   // Effects made in place: g++ 12 warns, wrongly, of uninitialised
   // storage when a temporary is converted into the variant.
   for (const SoxEffect& e : command.effects) {
-    if (e.name == "trim") {
+    if (e.name == "dither") {
+      run.encoding.dither = true;  // how the file is written, not a step of the sound
+    } else if (e.name == "trim") {
       TrimEffect trim{{e.args[0]}, std::nullopt};
       if (e.args.size() == 2) trim.length = SecondsAsText{e.args[1]};
       run.effects.push_back(trim);
@@ -316,6 +357,11 @@ std::string DescribeOperation(const Operation& operation) {
   text += " into " + Path(run.output) + " channels " + std::to_string(run.channels) + " rate " +
           std::to_string(run.rate);
   for (const SoundEffect& e : run.effects) text += std::visit(EffectText{}, e);
+  const FileEncoding& encoding = run.encoding;
+  if (encoding != FileEncoding{}) {
+    text += " as " + DepthText(encoding.depth) + (encoding.full_depth ? " of the full-depth mix" : "") +
+            (encoding.dither ? ", dithered" : "") + ", Vorbis quality " + Number(encoding.vorbis_quality);
+  }
   return text;
 }
 

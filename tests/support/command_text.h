@@ -34,12 +34,16 @@ struct SoxEffect {
   size_t word = 0;   // index of its name in the words
 };
 
-// sox [-m] {[-v F] input}... [-c N] [-r R] output {effect [args]}...
+// sox [-m] {[-v F] input}... [-c N] [-r R] [-b B [-e floating-point]] [-C Q]
+//     output {effect [args]}...
 struct SoxCommand {
   bool mix = false;
   std::vector<SoxInput> inputs;
   int channels = 0;  // "-c N" before the output; 0 when not given
   int rate = 0;      // "-r R" before the output; 0 when not given
+  int bits = 0;      // "-b B" before the output; 0 when not given
+  bool floating = false;  // "-e floating-point" before the output
+  std::optional<double> compression;  // "-C Q" before the output
   std::string output;
   size_t output_word = 0;
   std::vector<SoxEffect> effects;
@@ -47,8 +51,8 @@ struct SoxCommand {
 
 // Reads the words after the program name. Only the forms above are known:
 // trim with one or two times, reverse, pan with one value, reverb with up
-// to four numbers, and "fade t 0 <stop> <fade-out>". False, with the
-// reason, for anything else.
+// to four numbers, "fade t 0 <stop> <fade-out>" and dither without options.
+// False, with the reason, for anything else.
 bool ParseSoxCommand(const std::vector<CommandWord>& words, SoxCommand* command,
                      std::string* error);
 
