@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -116,7 +117,7 @@ TEST_F(StudioDepthE2eTest, RatesAndDepthsAsSoxiReadsThem) {
         files.push_back(folder_.Path(f));
       }
     }
-    const bool stems = c.options.back() == "--stems";
+    const bool stems = std::find(c.options.begin(), c.options.end(), "--stems") != c.options.end();
     EXPECT_EQ(files.size(), stems ? 3u : 1u);
     for (const std::string& file : files) {
       EXPECT_EQ(Soxi("-r", file), c.rate) << file;
@@ -126,8 +127,8 @@ TEST_F(StudioDepthE2eTest, RatesAndDepthsAsSoxiReadsThem) {
     const std::string log = folder_.Log();
     EXPECT_EQ(log.find("Rate " + c.rate + " Hz (--rate " + c.rate + ")") != std::string::npos,
               c.rate != "44100") << log;
+    if (c.name == "low.flac") EXPECT_NE(log.find("Depth 16-bit, TPDF dither (--bits 16)\n"), std::string::npos);
   }
-  EXPECT_NE(folder_.Log().find("Depth 16-bit, TPDF dither (--bits 16)\n"), std::string::npos);
 
   // An MP3 keeps the mix's rate, where LAME has it.
   ASSERT_TRUE(testing::RequireTool("mpg123", "mpg123"));
