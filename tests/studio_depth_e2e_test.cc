@@ -139,6 +139,23 @@ TEST_F(StudioDepthE2eTest, RatesAndDepthsAsSoxiReadsThem) {
     ASSERT_TRUE(testing::DecodeWithMpg123(mp3, folder_.Path("decoded.wav"), &error)) << error;
     EXPECT_EQ(Soxi("-r", folder_.Path("decoded.wav")), rate);
   }
+  // At full depth the coder takes the mix itself rather than its 16-bit
+  // samples: other bytes, the same sound.
+  ASSERT_FALSE(Render({}, "plain.mp3", "mp3").empty());
+  ASSERT_FALSE(Render({"--bits", "24"}, "deep.mp3", "mp3").empty());
+  EXPECT_NE(folder_.ReadFile("plain.mp3"), folder_.ReadFile("deep.mp3"));
+  std::string error;
+  ASSERT_TRUE(testing::DecodeWithMpg123(folder_.Path("plain.mp3"), folder_.Path("plain-mp3.wav"), &error)) << error;
+  ASSERT_TRUE(testing::DecodeWithMpg123(folder_.Path("deep.mp3"), folder_.Path("deep-mp3.wav"), &error)) << error;
+  const FloatSound plain = Decoded(folder_.Path("plain-mp3.wav"));
+  const FloatSound deep = Decoded(folder_.Path("deep-mp3.wav"));
+  ASSERT_EQ(deep.samples.size(), plain.samples.size());
+  double signal = 0, difference = 0;
+  for (size_t i = 0; i < plain.samples.size(); ++i) {
+    signal += double{plain.samples[i]} * plain.samples[i];
+    difference += (double{deep.samples[i]} - plain.samples[i]) * (double{deep.samples[i]} - plain.samples[i]);
+  }
+  EXPECT_GT(10 * std::log10(signal / difference), 20) << "the MP3 of the full-depth mix is another sound";
 }
 
 // The 24-bit file and the rounded 16-bit one are the same mix within one

@@ -19,7 +19,8 @@ RenderFunction RealRenderer(const std::string& program_dir, Screen& screen, Cloc
     BuiltinRunner runner(work_dir);
     const Mp3Messages messages = screen.quiet() ? Mp3Messages{nullptr, nullptr, /*plain=*/true}
                                                 : Mp3Messages{stdout, stderr, !screen.terminal()};
-    LameMp3Encoder encoder(work_dir, Mp3EncoderLibrary(), messages, job.options.mp3, job.options.rate);
+    LameMp3Encoder encoder(work_dir, Mp3EncoderLibrary(), messages, job.options.mp3,
+                           Mp3Source{job.options.rate, job.options.encoding.full_depth});
     RenderEnv env{runner, work_dir, screen, log, clock, input, encoder};
     return RenderPattern(job, env);
   };

@@ -83,10 +83,12 @@ void ApplySettingOverrides(const Request& request, Settings& settings, std::ostr
   const FileEncoding& encoding = request.render.encoding;
   if (request.rate) log << "Rate " << *request.rate << " Hz (--rate " << *request.rate << ")\n";
   if (request.bits) {
-    log << "Depth " << DepthText(*request.bits)
-        << (*request.bits != SampleDepth::k16 ? "" : encoding.dither ? ", TPDF dither" : ", no dither") << " (--bits "
-        << (*request.bits == SampleDepth::k16 ? "16" : *request.bits == SampleDepth::k24 ? "24" : "32f")
-        << (*request.bits == SampleDepth::k16 && !encoding.dither ? " --no-dither" : "") << ")\n";
+    // "Depth 16-bit, no dither (--bits 16 --no-dither)", "Depth 24-bit (--bits 24)"
+    const SampleDepth depth = *request.bits;
+    const bool sixteen = depth == SampleDepth::k16;
+    log << "Depth " << DepthText(depth) << (!sixteen ? "" : encoding.dither ? ", TPDF dither" : ", no dither")
+        << " (--bits " << (sixteen ? "16" : depth == SampleDepth::k24 ? "24" : "32f")
+        << (sixteen && !encoding.dither ? " --no-dither" : "") << ")\n";
   }
   if (encoding.vorbis_quality != kDefaultVorbisQuality) {
     log << "Ogg Vorbis quality " << encoding.vorbis_quality << " (--ogg-quality " << encoding.vorbis_quality << ")\n";

@@ -16,6 +16,7 @@ enum class BeOperation {
   kVersion,
   kWriteVBRHeader,
   kWriteInfoTag,
+  kEncodeChunkFloat,  // optional: the stream fed floats, for a mix kept at full depth
 };
 
 // The operations keep the names the encoder library exports. Counts of
@@ -34,6 +35,13 @@ class BladeEnc {
                               HBE_STREAM* stream) = 0;
   virtual BE_ERR beEncodeChunk(HBE_STREAM stream, uint32_t samples, const int16_t* pcm,
                                uint8_t* output, uint32_t* output_bytes) = 0;
+  // `samples` frames of floats on the 16-bit scale (full scale 32768), the
+  // channels apart (`right` unread for a mono stream), as lame_enc.dll's
+  // beEncodeChunkFloatS16NI takes them; at most a chunk's samples in all.
+  // A layer without it refuses.
+  virtual BE_ERR beEncodeChunkFloatS16NI(HBE_STREAM, uint32_t, const float*, const float*, uint8_t*, uint32_t*) {
+    return BE_ERR_INVALID_FORMAT;
+  }
   // Gives the stream's last bytes.
   virtual BE_ERR beDeinitStream(HBE_STREAM stream, uint8_t* output, uint32_t* output_bytes) = 0;
   virtual BE_ERR beCloseStream(HBE_STREAM stream) = 0;

@@ -17,6 +17,8 @@ struct DllBladeEnc::Exports {
   void (*version)(BE_VERSION*) = nullptr;
   BE_ERR (*vbr_header)(const char*) = nullptr;
   BE_ERR (*info_tag)(LibraryStream, const char*) = nullptr;
+  // Optional: samples per channel, each channel apart.
+  BE_ERR (*encode_float)(LibraryStream, uint32_t, float*, float*, uint8_t*, uint32_t*) = nullptr;
 };
 
 std::unique_ptr<DllBladeEnc> DllBladeEnc::Load(const std::string& library_name, std::string* error) {
@@ -33,6 +35,7 @@ std::unique_ptr<DllBladeEnc> DllBladeEnc::Load(const std::string& library_name, 
   find(exports->version, "beVersion");
   find(exports->vbr_header, "beWriteVBRHeader");
   find(exports->info_tag, "beWriteInfoTag");
+  find(exports->encode_float, "beEncodeChunkFloatS16NI");
   return std::unique_ptr<DllBladeEnc>(new DllBladeEnc(std::move(*library), std::move(exports)));
 }
 
@@ -56,6 +59,7 @@ bool DllBladeEnc::Offers(BeOperation operation) const {
     case BeOperation::kVersion: return exports_->version != nullptr;
     case BeOperation::kWriteVBRHeader: return exports_->info_tag != nullptr || exports_->vbr_header != nullptr;
     case BeOperation::kWriteInfoTag: return exports_->info_tag != nullptr;
+    case BeOperation::kEncodeChunkFloat: return exports_->encode_float != nullptr;
   }
   return false;
 }
@@ -94,6 +98,7 @@ BE_ERR DllBladeEnc::beInitStream(BE_CONFIG* config, uint32_t* samples, uint32_t*
   Stream stream;
   stream.library_stream = library_stream;
   stream.chunk_samples = *samples;
+  stream.channels = config->format.LHV1.nMode == BE_MP3_MODE_MONO ? 1 : 2;
   stream.tag_pending = config->format.LHV1.bWriteVBRHeader != 0;
   size_t slot = 0;
   while (slot < streams_.size() && streams_[slot]) ++slot;
@@ -115,6 +120,21 @@ BE_ERR DllBladeEnc::beEncodeChunk(HBE_STREAM handle, uint32_t samples, const int
   if (samples > stream->chunk_samples) return BE_ERR_BUFFER_TOO_SMALL;
   // The library does not write to the samples; its declaration lacks const.
   return exports_->encode(stream->library_stream, samples, const_cast<int16_t*>(pcm), output, output_bytes);
+}
+
+BE_ERR DllBladeEnc::beEncodeChunkFloatS16NI(HBE_STREAM handle, uint32_t samples, const float* left,
+                                            const float* right, uint8_t* output, uint32_t* output_bytes) {
+  Stream* stream = Find(handle, true);
+  if (stream == nullptr) return BE_ERR_INVALID_HANDLE;
+  if (exports_->encode_float == nullptr) return BE_ERR_INVALID_FORMAT;
+  if (output_bytes == nullptr || output == nullptr || (samples > 0 && (left == nullptr || right == nullptr))) {
+    return BE_ERR_INVALID_FORMAT_PARAMETERS;
+  }
+  // The library writes without a bound: no more than one chunk's samples.
+  if (static_cast<uint64_t>(samples) * stream->channels > stream->chunk_samples) return BE_ERR_BUFFER_TOO_SMALL;
+  // The library does not write to the samples; its declaration lacks const.
+  return exports_->encode_float(stream->library_stream, samples, const_cast<float*>(left),
+                                const_cast<float*>(stream->channels == 1 ? left : right), output, output_bytes);
 }
 
 BE_ERR DllBladeEnc::beDeinitStream(HBE_STREAM handle, uint8_t* output, uint32_t* output_bytes) {

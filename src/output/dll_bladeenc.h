@@ -31,6 +31,8 @@ class DllBladeEnc : public BladeEnc {
                       HBE_STREAM* handle) override;
   BE_ERR beEncodeChunk(HBE_STREAM handle, uint32_t samples, const int16_t* pcm, uint8_t* output,
                        uint32_t* output_bytes) override;
+  BE_ERR beEncodeChunkFloatS16NI(HBE_STREAM handle, uint32_t samples, const float* left, const float* right,
+                                 uint8_t* output, uint32_t* output_bytes) override;
   BE_ERR beDeinitStream(HBE_STREAM handle, uint8_t* output, uint32_t* output_bytes) override;
   BE_ERR beCloseStream(HBE_STREAM handle) override;
   void beVersion(BE_VERSION* version) const override;
@@ -43,6 +45,7 @@ class DllBladeEnc : public BladeEnc {
   struct Stream {
     void* library_stream = nullptr;
     uint32_t chunk_samples = 0;  // the most one beEncodeChunk takes
+    int channels = 2;
     bool open = true;
     bool tag_pending = false;  // the library keeps the stream until its tag is written
   };

@@ -8,7 +8,10 @@
 #include <optional>
 #include <vector>
 
+#include "audio/audio_encoding.h"
 #include "audio/byte_reader.h"
+#include "audio/clip.h"
+#include "audio/mix.h"
 #include "audio/work_dir.h"
 #include "output/bladeenc.h"
 #include "platform/interrupt.h"
@@ -162,6 +165,63 @@ struct StreamEncoding {
                      static_cast<double>(bytes_read) * 100 / static_cast<double>(length));
       }
     }
+    return Finish(output, mp3_buffer);
+  }
+
+  // The sound itself, on the 16-bit scale, each channel apart: no 16-bit
+  // step between the mix and the coder. *clipped: samples past full scale.
+  bool EncodeFloats(const Clip& sound, bool mono, OutputFile& output, uint32_t samples_per_chunk,
+                    uint32_t buffer_size, int64_t* clipped) {
+    const int channels = sound.channels();
+    const int64_t chunk_frames = std::max<int64_t>(1, samples_per_chunk / (mono ? 1 : 2));
+    std::vector<uint8_t> mp3_buffer;
+    std::vector<float> frames, left, right;
+    std::vector<int16_t> ignored;
+    try {
+      mp3_buffer.resize(buffer_size);
+      frames.resize(static_cast<size_t>(chunk_frames * channels));
+      left.resize(static_cast<size_t>(chunk_frames));
+      right.resize(static_cast<size_t>(chunk_frames));
+      ignored.resize(frames.size());
+    } catch (const std::bad_alloc&) {
+      be.beCloseStream(stream);
+      Say(messages, messages.out, "Out of memory");
+      Fail(report, "out of memory for the MP3 encoder's buffers");
+      return false;
+    }
+    constexpr float kSixteenBitScale = 32768.0f;
+    uint32_t produced = 0;
+    std::string write_reason;
+    for (int64_t at = 0; at < sound.frames(); at += chunk_frames) {
+      ThrowIfInterrupted();
+      const int64_t n = std::min(chunk_frames, sound.frames() - at);
+      sound.Render(at, n, frames.data());
+      *clipped += QuantiseTo16(frames.data(), static_cast<size_t>(n * channels), ignored.data());
+      for (int64_t f = 0; f < n; ++f) {
+        const float a = frames[static_cast<size_t>(f * channels)];
+        const float b = channels > 1 ? frames[static_cast<size_t>(f * channels + 1)] : a;
+        left[static_cast<size_t>(f)] = (mono ? (a + b) / 2 : a) * kSixteenBitScale;
+        right[static_cast<size_t>(f)] = b * kSixteenBitScale;
+      }
+      BE_ERR code = be.beEncodeChunkFloatS16NI(stream, static_cast<uint32_t>(n), left.data(), right.data(),
+                                                mp3_buffer.data(), &produced);
+      if (code == BE_ERR_SUCCESSFUL && produced > mp3_buffer.size()) code = BE_ERR_BUFFER_TOO_SMALL;
+      if (code != BE_ERR_SUCCESSFUL) {
+        return Failed("beEncodeChunkFloatS16NI() failed " + Number(code), "MP3 encoding failed " + CodeText(code));
+      }
+      if (!output.WriteAll(mp3_buffer.data(), produced, &write_reason)) return Failed("Output file write error", write_reason);
+      if (messages.out != nullptr && !messages.plain) {
+        std::fprintf(messages.out, "Done: %0.2f%%     \r",
+                     static_cast<double>(at + n) * 100 / static_cast<double>(sound.frames()));
+      }
+    }
+    return Finish(output, mp3_buffer);
+  }
+
+  // The stream's last bytes.
+  bool Finish(OutputFile& output, std::vector<uint8_t>& mp3_buffer) {
+    uint32_t produced = 0;
+    std::string write_reason;
     BE_ERR code = be.beDeinitStream(stream, mp3_buffer.data(), &produced);
     if (code == BE_ERR_SUCCESSFUL && produced > mp3_buffer.size()) code = BE_ERR_BUFFER_TOO_SMALL;
     if (code != BE_ERR_SUCCESSFUL) {
@@ -174,10 +234,11 @@ struct StreamEncoding {
 
 }  // namespace
 
-int EncodeMp3(BladeEnc* layer, const std::string& load_error, const WorkDir& work_dir,
+int EncodeMp3(BladeEnc* layer, const std::string& load_error, WorkDir& work_dir,
               const std::string& wav_path, const std::string& mp3_path, uint8_t stereo,
               const Mp3Messages& messages, Mp3Report* report, const OnNameTaken& on_taken,
-              const Mp3Quality& quality, int rate) {
+              const Mp3Quality& quality, const Mp3Source& source) {
+  const int rate = source.rate;
   if (layer == nullptr) {
     Say(messages, messages.err, "Error loading lame_enc.DLL");
     return Fail(report, "the MP3 encoder library could not be loaded" +
@@ -197,8 +258,17 @@ int EncodeMp3(BladeEnc* layer, const std::string& load_error, const WorkDir& wor
   }
 
   std::string open_error;
-  std::unique_ptr<ByteReader> input = work_dir.OpenRead(wav_path, &open_error);
-  if (input == nullptr) {
+  // At full depth the sound itself, where the layer takes floats; else the
+  // WAV's 16-bit samples.
+  std::optional<Clip> sound;
+  std::unique_ptr<ByteReader> input;
+  if (source.full_depth && be.Offers(BeOperation::kEncodeChunkFloat)) {
+    Clip clip;
+    if (work_dir.ReadClip(wav_path, &clip, &open_error)) sound = std::move(clip);
+  } else {
+    input = work_dir.OpenRead(wav_path, &open_error);
+  }
+  if (input == nullptr && !sound) {
     Say(messages, messages.err, "Error opening " + wav_path);
     return Fail(report, "cannot read " + wav_path + (open_error.empty() ? std::string() : ": " + open_error));
   }
@@ -220,12 +290,20 @@ int EncodeMp3(BladeEnc* layer, const std::string& load_error, const WorkDir& wor
     return Fail(report, "the MP3 encoder refused its settings " + CodeText(code));
   }
   StreamEncoding encoding{be, stream, messages, report};
-  if (!encoding.Encode(*input, *output, samples_per_chunk, buffer_size)) return -1;
+  int64_t clipped = 0;
+  if (sound ? !encoding.EncodeFloats(*sound, stereo == 0, *output, samples_per_chunk, buffer_size, &clipped)
+            : !encoding.Encode(*input, *output, samples_per_chunk, buffer_size)) {
+    return -1;
+  }
 
   std::string warning;
+  if (source.full_depth && !sound) warning = "the MP3 was coded from the mix's 16-bit samples: the encoder library takes no floats";
   code = be.beCloseStream(stream);
-  if (code != BE_ERR_SUCCESSFUL) warning = "the MP3 stream could not be closed " + CodeText(code);
-  const int64_t clipped = input->clipped();
+  if (code != BE_ERR_SUCCESSFUL) {
+    if (!warning.empty()) warning += "; ";
+    warning += "the MP3 stream could not be closed " + CodeText(code);
+  }
+  if (input) clipped = input->clipped();
   input.reset();
 
   // The tag goes into the finished stream's first frame, before the file

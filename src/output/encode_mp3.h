@@ -1,6 +1,7 @@
 #pragma once
-// Encodes a 16-bit WAV (its 44-byte header skipped) to MP3 through a BladeEnc
-// encoder library, with the encoder's own progress line and messages.
+// Encodes a 16-bit WAV (its 44-byte header skipped), or the sound it holds at
+// full depth, to MP3 through a BladeEnc encoder library, with the encoder's
+// own progress line and messages.
 
 #include <cstdint>
 #include <cstdio>
@@ -33,6 +34,14 @@ struct Mp3Quality {
   std::optional<int> bitrate_kbps;  // one of MPEG-1 layer III's, 32 to 320
 };
 
+// The mix as the encoder takes it: its rate, which the MP3 keeps, and
+// whether it is read at full depth (the sound itself, as floats) rather than
+// as the WAV's 16-bit samples, the system's way.
+struct Mp3Source {
+  int rate = kDefaultSampleRate;
+  bool full_depth = false;
+};
+
 // Whether MPEG-1 layer III has that bitrate (kbit/s).
 bool IsMp3Bitrate(int kbps);
 
@@ -54,11 +63,12 @@ struct Mp3Report {
 // the reason in load_error. Returns 0 when the MP3 file was written to the
 // end, -1 on any failure (each writes one message). *report, when given,
 // says why, or what else happened. on_taken: keep an existing file of that
-// name, as OutputFile does. `rate` is the WAV's, which the MP3 keeps.
-int EncodeMp3(BladeEnc* layer, const std::string& load_error, const WorkDir& work_dir,
+// name, as OutputFile does. At full depth the layer must offer the float
+// chunk; the clipped count is then of samples past full scale.
+int EncodeMp3(BladeEnc* layer, const std::string& load_error, WorkDir& work_dir,
               const std::string& wav_path, const std::string& mp3_path, uint8_t stereo,
               const Mp3Messages& messages, Mp3Report* report = nullptr,
               const OnNameTaken& on_taken = {}, const Mp3Quality& quality = {},
-              int rate = kDefaultSampleRate);
+              const Mp3Source& source = {});
 
 }  // namespace tamboro

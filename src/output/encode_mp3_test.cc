@@ -60,6 +60,15 @@ class FakeLibrary : public BladeEnc {
     *produced = n;  // may claim more than the buffer holds
     return 0;
   }
+  std::vector<float> floats_left, floats_right;  // what beEncodeChunkFloatS16NI was given
+  BE_ERR beEncodeChunkFloatS16NI(HBE_STREAM h, uint32_t n, const float* left, const float* right, uint8_t*,
+                                 uint32_t* produced) override {
+    calls.push_back("encode floats " + std::to_string(h) + " " + std::to_string(n));
+    floats_left.insert(floats_left.end(), left, left + n);
+    floats_right.insert(floats_right.end(), right, right + n);
+    *produced = 0;
+    return 0;
+  }
   BE_ERR beDeinitStream(HBE_STREAM h, uint8_t* out, uint32_t* produced) override {
     calls.push_back("deinit " + std::to_string(h));
     std::memcpy(out, "END", 3);
@@ -178,6 +187,47 @@ TEST_F(EncodeMp3Test, CountsTheSamplesClippedOnTheWayIn) {
                       {out.file(), err.file()}, &report),
             0);
   EXPECT_EQ(report.clipped, 3);  // 1.5, -2.0 and 1.0 (32768 does not fit)
+}
+
+// Asked for the mix at full depth, the encoder takes the sound itself on the
+// 16-bit scale, unrounded, each channel apart, at the mix's rate (MPEG-2 for
+// the lower rates); a layer without floats gets the 16-bit samples, said.
+TEST_F(EncodeMp3Test, FullDepthFeedsTheSoundAsFloatsAtItsRate) {
+  MemoryWorkDir memory("/prog/", [](std::string_view name) { return name == "final.wav"; });
+  const std::vector<float> samples = {0.5f, 1.5f, -2.0f, 1e-6f, 0.25f, -1.0f};  // three stereo frames
+  const Clip mix = Clip::FromBlock(std::make_shared<SampleBlock>(2, samples), 48000);
+  std::string error;
+  ASSERT_TRUE(memory.WriteClip("/prog/final.wav", mix, {}, nullptr, &error, {})) << error;
+  Mp3Report report;
+  ASSERT_EQ(EncodeMp3(library.get(), "", memory, "/prog/final.wav", base + ".mp3", 1, {nullptr, nullptr},
+                      &report, {}, {}, Mp3Source{48000, true}),
+            0);
+  EXPECT_EQ(library->config.format.LHV1.dwSampleRate, 48000u);
+  EXPECT_EQ(library->config.format.LHV1.dwMpegVersion, MPEG1);
+  EXPECT_EQ(library->calls, (std::vector<std::string>{"init", "encode floats 7 3", "deinit 7", "close 7",
+                                                       "infotag 7 <unnamed file>"}));
+  EXPECT_EQ(library->floats_left, (std::vector<float>{16384.0f, -65536.0f, 8192.0f}));
+  EXPECT_EQ(library->floats_right, (std::vector<float>{49152.0f, 1e-6f * 32768, -32768.0f}));
+  EXPECT_EQ(report.clipped, 2);  // 1.5 and -2.0
+  EXPECT_EQ(report.warning, "");
+
+  library = std::make_unique<FakeLibrary>();
+  library->lacking = {BeOperation::kEncodeChunkFloat};
+  ASSERT_EQ(EncodeMp3(library.get(), "", memory, "/prog/final.wav", base + ".mp3", 1, {nullptr, nullptr},
+                      &report, {}, {}, Mp3Source{22050, true}),
+            0);
+  EXPECT_EQ(library->config.format.LHV1.dwSampleRate, 22050u);
+  EXPECT_EQ(library->config.format.LHV1.dwMpegVersion, MPEG2);
+  EXPECT_EQ(library->calls.at(1), "encode 7 6");
+  EXPECT_EQ(report.warning, "the MP3 was coded from the mix's 16-bit samples: the encoder library takes no floats");
+
+  // A rate no MP3 has is refused before anything is written.
+  library = std::make_unique<FakeLibrary>();
+  ASSERT_EQ(EncodeMp3(library.get(), "", memory, "/prog/final.wav", base + "-96k.mp3", 1, {nullptr, nullptr},
+                      &report, {}, {}, Mp3Source{96000, true}),
+            -1);
+  EXPECT_EQ(report.reason, "an MP3 cannot be written at 96000 Hz, only at 22050, 24000, 32000, 44100, 48000 Hz");
+  EXPECT_FALSE(std::filesystem::exists(base + "-96k.mp3"));
 }
 
 TEST_F(EncodeMp3Test, StreamsTheSamplesInChunksAndTagsTheFile) {

@@ -113,6 +113,8 @@ struct LameBladeEnc::Lame {
   decltype(&::lame_encode_buffer) encode_buffer = nullptr;
   decltype(&::lame_encode_buffer_interleaved) encode_interleaved = nullptr;
   decltype(&::lame_encode_flush) encode_flush = nullptr;
+  // Optional: floats in, for a mix kept at full depth.
+  decltype(&::lame_encode_buffer_float) encode_float = nullptr;
   // Optional: without it there is no tag to write.
   decltype(&::lame_get_lametag_frame) get_lametag_frame = nullptr;
   // Optional: the engine version and home page.
@@ -226,6 +228,7 @@ std::unique_ptr<LameBladeEnc> LameBladeEnc::Load(const std::string& library_name
   find(lame->encode_buffer, "lame_encode_buffer");
   find(lame->encode_interleaved, "lame_encode_buffer_interleaved");
   find(lame->encode_flush, "lame_encode_flush");
+  find(lame->encode_float, "lame_encode_buffer_float");
   find(lame->get_lametag_frame, "lame_get_lametag_frame");
   find(lame->version_numerical, "get_lame_version_numerical");
   find(lame->url, "get_lame_url");
@@ -250,6 +253,7 @@ bool LameBladeEnc::Offers(BeOperation operation) const {
     case BeOperation::kCloseStream: return lame_->CanEncode();
     case BeOperation::kWriteVBRHeader:
     case BeOperation::kWriteInfoTag: return lame_->get_lametag_frame != nullptr;
+    case BeOperation::kEncodeChunkFloat: return lame_->CanEncode() && lame_->encode_float != nullptr;
   }
   return false;
 }
@@ -331,6 +335,23 @@ BE_ERR LameBladeEnc::beEncodeChunk(HBE_STREAM handle, uint32_t samples, const in
     written = lame_->encode_interleaved(stream->flags, const_cast<int16_t*>(pcm), frames, output,
                                         size);
   }
+  if (written < 0) return written == -1 ? BE_ERR_BUFFER_TOO_SMALL : BE_ERR_INVALID_FORMAT;
+  *output_bytes = static_cast<uint32_t>(written);
+  return BE_ERR_SUCCESSFUL;
+}
+
+BE_ERR LameBladeEnc::beEncodeChunkFloatS16NI(HBE_STREAM handle, uint32_t samples, const float* left,
+                                             const float* right, uint8_t* output, uint32_t* output_bytes) {
+  Stream* stream = Find(handle, true);
+  if (stream == nullptr) return BE_ERR_INVALID_HANDLE;
+  if (lame_->encode_float == nullptr) return BE_ERR_INVALID_FORMAT;
+  if (output_bytes == nullptr || output == nullptr || (samples > 0 && (left == nullptr || right == nullptr))) {
+    return BE_ERR_INVALID_FORMAT_PARAMETERS;
+  }
+  // The output buffer is sized for one chunk at most, all channels counted.
+  if (static_cast<uint64_t>(samples) * stream->channels > stream->chunk_samples) return BE_ERR_BUFFER_TOO_SMALL;
+  const int written = lame_->encode_float(stream->flags, left, stream->channels == 1 ? left : right,
+                                          static_cast<int>(samples), output, static_cast<int>(stream->buffer_size));
   if (written < 0) return written == -1 ? BE_ERR_BUFFER_TOO_SMALL : BE_ERR_INVALID_FORMAT;
   *output_bytes = static_cast<uint32_t>(written);
   return BE_ERR_SUCCESSFUL;

@@ -28,6 +28,8 @@ class LameBladeEnc : public BladeEnc {
                       HBE_STREAM* handle) override;
   BE_ERR beEncodeChunk(HBE_STREAM handle, uint32_t samples, const int16_t* pcm, uint8_t* output,
                        uint32_t* output_bytes) override;
+  BE_ERR beEncodeChunkFloatS16NI(HBE_STREAM handle, uint32_t samples, const float* left, const float* right,
+                                 uint8_t* output, uint32_t* output_bytes) override;
   BE_ERR beDeinitStream(HBE_STREAM handle, uint8_t* output, uint32_t* output_bytes) override;
   BE_ERR beCloseStream(HBE_STREAM handle) override;
   void beVersion(BE_VERSION* version) const override;

@@ -8,8 +8,12 @@
 namespace tamboro {
 
 LameMp3Encoder::LameMp3Encoder(WorkDir& work_dir, EncoderLibrary library, Mp3Messages messages,
-                               Mp3Quality quality, int rate)
-    : work_dir_(work_dir), library_(std::move(library)), messages_(messages), quality_(quality), rate_(rate) {}
+                               Mp3Quality quality, Mp3Source source)
+    : work_dir_(work_dir),
+      library_(std::move(library)),
+      messages_(messages),
+      quality_(quality),
+      source_(source) {}
 
 LameMp3Encoder::~LameMp3Encoder() = default;
 
@@ -22,7 +26,7 @@ Mp3Result LameMp3Encoder::Encode(const std::string& wav_path, const std::string&
   Mp3Report report;
   Mp3Result result;
   result.code = EncodeMp3(layer_.get(), load_error_, work_dir_, wav_path, mp3_path, stereo,
-                          messages_, &report, on_taken, quality_, rate_);
+                          messages_, &report, on_taken, quality_, source_);
   if (result.code == 0) {
     result.warning = report.warning;
     result.clipped = report.clipped;

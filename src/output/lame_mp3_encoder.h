@@ -18,8 +18,7 @@ class WorkDir;
 class LameMp3Encoder : public Mp3Encoder {
  public:
   explicit LameMp3Encoder(WorkDir& work_dir, EncoderLibrary library = Mp3EncoderLibrary(),
-                          Mp3Messages messages = {}, Mp3Quality quality = {},
-                          int rate = kDefaultSampleRate);
+                          Mp3Messages messages = {}, Mp3Quality quality = {}, Mp3Source source = {});
   ~LameMp3Encoder() override;
 
   // Removes a partly written output file when encoding fails.
@@ -31,7 +30,7 @@ class LameMp3Encoder : public Mp3Encoder {
   EncoderLibrary library_;
   Mp3Messages messages_;
   Mp3Quality quality_;
-  int rate_;  // the mix's
+  Mp3Source source_;
   bool load_tried_ = false;
   std::string load_error_;
   std::unique_ptr<BladeEnc> layer_;
