@@ -17,7 +17,8 @@ namespace {
 enum LongOnly {
   kStems = 256, kNormalize, kGain, kMidi, kMidiOnly, kBpm, kInfo, kJson, kPlot, kHome,
   kFormat, kStereo, kMono, kReverse, kNoReverse, kReverb, kNoReverb, kConfig,
-  kKit, kListKits, kMap, kVelocity, kMp3Quality, kMp3Bitrate
+  kKit, kListKits, kMap, kVelocity, kMp3Quality, kMp3Bitrate,
+  kLength, kTail, kTrim, kRepeat, kAlign
 };
 
 // Tempos a drum pattern may have; beyond them a number is a mistake.
@@ -64,6 +65,11 @@ constexpr option kLongOptions[] = {
     {"velocity", required_argument, nullptr, kVelocity},
     {"mp3-quality", required_argument, nullptr, kMp3Quality},
     {"mp3-bitrate", required_argument, nullptr, kMp3Bitrate},
+    {"length", required_argument, nullptr, kLength},
+    {"tail", required_argument, nullptr, kTail},
+    {"trim", no_argument, nullptr, kTrim},
+    {"repeat", required_argument, nullptr, kRepeat},
+    {"align", no_argument, nullptr, kAlign},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -131,6 +137,8 @@ constexpr Switch kSwitches[] = {
     {kReverb, [](Options& o) { o.reverb = true; }},
     {kNoReverb, [](Options& o) { o.reverb = false; }},
     {kListKits, [](Options& o) { o.list_kits = true; }},
+    {kTrim, [](Options& o) { o.trim = true; }},
+    {kAlign, [](Options& o) { o.align = true; }},
 };
 
 // "3=Hat Pedal": a drum from 1 to 10 and an instrument's name.
@@ -181,6 +189,23 @@ bool TakeOption(int code, const char* value, Options& o, std::string* error) {
         return refused("option --mp3-bitrate takes one of 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320");
       }
       o.mp3_bitrate = static_cast<int>(*kbps);
+      return true;
+    }
+    case kLength:
+      o.length = ReadMixLength(value);
+      return o.length.has_value() || refused("option --length takes bars (8, up to 4096) or seconds (12.5s, 0.01 to 21600)");
+    case kTail: {
+      const std::string_view tail = value;
+      o.tail = tail == "keep" ? std::optional(Tail::kKeep)
+               : tail == "cut" ? std::optional(Tail::kCut)
+               : tail == "wrap" ? std::optional(Tail::kWrap)
+                                : std::nullopt;
+      return o.tail.has_value() || refused("option --tail takes keep, cut or wrap");
+    }
+    case kRepeat: {
+      const std::optional<double> times = NumberIn(value, 2, kMostRepeats);
+      if (!times || *times != static_cast<int>(*times)) return refused("option --repeat takes a whole number from 2 to 64");
+      o.repeat = static_cast<int>(*times);
       return true;
     }
     case kVelocity:
@@ -248,6 +273,14 @@ bool ParseArguments(const std::vector<std::string>& args, ParsedArguments* parse
     *error = "options --mp3-quality and --mp3-bitrate cannot go together: choose one";
     return false;
   }
+  if (o.trim && o.length) {
+    *error = "options --trim and --length cannot go together: choose one (--length with --tail keep runs on to the last sound)";
+    return false;
+  }
+  if (o.tail && !o.length) {
+    *error = "option --tail says what rings past --length: give a length";
+    return false;
+  }
   if (o.kit.empty() && (!o.kit_map.empty() || o.velocity)) {
     *error = std::string("option ") + (o.kit_map.empty() ? "--velocity" : "--map") +
              " chooses within a kit: give one with --kit";
@@ -291,7 +324,8 @@ std::string HelpText(const std::string& program, const std::string& home) {
          "                       " + program + " --midi song.ktb 2\n"
          "      --midi-only    the MIDI file and no audio\n"
          "                       " + program + " --midi-only song.ktb\n"
-         "      --bpm N        the MIDI file's tempo (20 to 400); else estimated from the hits\n"
+         "      --bpm N        the tempo (20 to 400) of the MIDI file and of --length's\n"
+         "                     bars; else estimated from the hits\n"
          "                       " + program + " --midi --bpm 174 song.ktb 2\n"
          "      --info         what the pattern holds, without rendering: layout and kit;\n"
          "                     each drum's samples (where they resolve, their format, rate,\n"
@@ -310,6 +344,24 @@ std::string HelpText(const std::string& program, const std::string& home) {
          "      --mp3-bitrate K\n"
          "                     an MP3 of constant bitrate K kbit/s (32 to 320)\n"
          "                       " + program + " --mp3-bitrate 192 song.ktb mp3\n"
+         "      --length L     the mix (and the stems) L long from the pattern's time 0:\n"
+         "                     bars of four beats at --bpm or the estimated tempo (8), or\n"
+         "                     seconds (12.5s)\n"
+         "                       " + program + " --length 8 --bpm 120 song.ktb wav\n"
+         "      --tail T       what rings past the length: cut (the default: the file ends\n"
+         "                     there), keep (it runs on to the last sound) or wrap (mixed\n"
+         "                     into the start, so the file loops seamlessly)\n"
+         "                       " + program + " --length 4 --tail wrap song.ktb wav\n"
+         "      --trim         end the file at its last sound above -90 dBFS\n"
+         "                       " + program + " --trim song.ktb wav\n"
+         "      --repeat N     the performance N times (2 to 64), each a length after the\n"
+         "                     one before (without --length, after the end of the last bar\n"
+         "                     holding a hit), the tails ringing on into the next\n"
+         "                       " + program + " --repeat 4 --length 2 song.ktb wav\n"
+         "      --align        in reverse mode, each reversed hit ends at the hit's own\n"
+         "                     time, as in the MIDI file (not 5 s later); without reverse\n"
+         "                     mode it changes nothing\n"
+         "                       " + program + " --reverse --align song.ktb wav\n"
          "      --kit KIT      play the drums with another kit: a Hydrogen drum kit (its\n"
          "                     folder or drumkit.xml) or an SFZ instrument (.sfz), or a\n"
          "                     kit's name in the kit folders (--list-kits); each drum takes\n"

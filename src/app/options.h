@@ -8,6 +8,8 @@
 
 #include <optional>
 #include <string>
+
+#include "render/mix_length.h"
 #include <utility>
 #include <vector>
 
@@ -42,6 +44,12 @@ struct Options {
   std::optional<double> velocity;  // --velocity: which of the kit's layers play
   std::optional<int> mp3_quality;  // --mp3-quality: variable bitrate, 0 best to 9 smallest
   std::optional<int> mp3_bitrate;  // --mp3-bitrate: a constant bitrate, kbit/s
+  // Length: how long the mix is and where its sound sits.
+  std::optional<MixLength> length;  // --length: bars ("8") or seconds ("12.5s")
+  std::optional<Tail> tail;         // --tail keep|cut|wrap: past the length
+  bool trim = false;                // --trim: end at the last sound
+  int repeat = 1;                   // --repeat N: the performance N times
+  bool align = false;               // --align: reverse mode's sound at the hits' times
 };
 
 struct ParsedArguments {

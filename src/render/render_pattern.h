@@ -12,6 +12,7 @@
 #include "output/encode_mp3.h"
 #include "pattern/pattern.h"
 #include "render/deliver.h"
+#include "render/mix_length.h"
 #include "render/output_claims.h"
 #include "render/render_env.h"
 #include "settings/settings.h"
@@ -33,6 +34,9 @@ struct RenderOptions {
   // When set, a kit's instruments play the samples it maps (outlives the render).
   const KitPlayback* kit = nullptr;
   Mp3Quality mp3;  // how an MP3 (the mix, its stems) is coded
+  // Length: --length, --tail, --trim, --repeat, --align (shape_mix.h).
+  std::optional<double> tempo_bpm;  // the tempo given by --bpm, else estimated from the hits; none when neither
+  LengthShape length;
 };
 
 // A loaded pattern and the run's settings, as the renderer takes them.
