@@ -80,10 +80,7 @@ void ShapedLength(const LengthShape& shape, double made, bool reverse, const Pat
   double most = made;
   std::optional<double> performance;
   if (shape.length || shape.repeat > 1) {
-    const std::vector<uint32_t> onsets = PatternOnsets(header, body);
-    const std::optional<uint32_t> last =
-        onsets.empty() ? std::nullopt : std::optional<uint32_t>(*std::max_element(onsets.begin(), onsets.end()));
-    performance = PerformanceSeconds(shape, bpm, last);
+    performance = PerformanceSeconds(shape, bpm, LastOnsetMs(header, body));
     if (!performance) {
       info["output_problem"] = "its bars need a tempo: give --bpm";
       return;

@@ -1,8 +1,12 @@
 #include "render/mix_length.h"
 
-#include <cstdlib>
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
+#include <vector>
+
+#include "pattern/tempo_estimate.h"
 
 namespace tamboro {
 namespace {
@@ -42,6 +46,12 @@ std::optional<double> PerformanceSeconds(const LengthShape& shape, std::optional
   // A hit on a bar line opens that bar.
   const double bars = last_onset_ms ? std::floor(*last_onset_ms * 0.001 / bar) + 1 : 1;
   return bars * bar;
+}
+
+std::optional<uint32_t> LastOnsetMs(const PatternHeader& header, const PatternBody& body) {
+  const std::vector<uint32_t> onsets = PatternOnsets(header, body);
+  if (onsets.empty()) return std::nullopt;
+  return *std::max_element(onsets.begin(), onsets.end());
 }
 
 int64_t FramesAt(double seconds, int rate) { return std::llround(seconds * rate); }

@@ -13,6 +13,9 @@
 
 namespace tamboro {
 
+struct PatternHeader;
+struct PatternBody;
+
 // What becomes of the sound that rings past --length.
 enum class Tail {
   kCut,   // the file ends at the length
@@ -58,6 +61,9 @@ double BarSeconds(double bpm);
 // Bars need the tempo; none when they have none.
 std::optional<double> PerformanceSeconds(const LengthShape& shape, std::optional<double> bpm,
                                          std::optional<uint32_t> last_onset_ms);
+
+// The latest hit that sounds (a steering drum's open windows only), if any.
+std::optional<uint32_t> LastOnsetMs(const PatternHeader& header, const PatternBody& body);
 
 // Seconds as frames at the rate, to the nearest.
 int64_t FramesAt(double seconds, int rate);

@@ -10,7 +10,6 @@
 #include "audio/peak.h"
 #include "audio/work_dir.h"
 #include "pattern/drums.h"
-#include "pattern/tempo_estimate.h"
 #include "render/beat_placement.h"
 #include "render/command_runner.h"
 #include "render/mix_level.h"
@@ -107,10 +106,8 @@ class Shaper {
     }
     std::optional<int64_t> performance;
     if (shape.length || shape.repeat > 1) {
-      const std::vector<uint32_t> onsets = PatternOnsets(job_.header, job_.body);
-      const std::optional<uint32_t> last =
-          onsets.empty() ? std::nullopt : std::optional<uint32_t>(*std::max_element(onsets.begin(), onsets.end()));
-      const std::optional<double> seconds = PerformanceSeconds(shape, job_.options.tempo_bpm, last);
+      const std::optional<double> seconds =
+          PerformanceSeconds(shape, job_.options.tempo_bpm, LastOnsetMs(job_.header, job_.body));
       if (!seconds) return Failed("bars need a tempo: none was given or estimated");
       performance = std::max<int64_t>(1, FramesAt(*seconds, rate));
     }
