@@ -344,7 +344,7 @@ std::string HelpText(const std::string& program, const std::string& home) {
          "      --mp3-bitrate K\n"
          "                     an MP3 of constant bitrate K kbit/s (32 to 320)\n"
          "                       " + program + " --mp3-bitrate 192 song.ktb mp3\n"
-         "      --length L     the mix (and the stems) L long from the pattern's time 0:\n"
+         "      --length L     the mix (and the stems) exactly L long from the file's start:\n"
          "                     bars of four beats at --bpm or the estimated tempo (8), or\n"
          "                     seconds (12.5s)\n"
          "                       " + program + " --length 8 --bpm 120 song.ktb wav\n"
