@@ -127,7 +127,9 @@ TEST_F(StudioDepthE2eTest, RatesAndDepthsAsSoxiReadsThem) {
     const std::string log = folder_.Log();
     EXPECT_EQ(log.find("Rate " + c.rate + " Hz (--rate " + c.rate + ")") != std::string::npos,
               c.rate != "44100") << log;
-    if (c.name == "low.flac") EXPECT_NE(log.find("Depth 16-bit, TPDF dither (--bits 16)\n"), std::string::npos);
+    if (c.name == "low.flac") {
+      EXPECT_NE(log.find("Depth 16-bit, TPDF dither (--bits 16)\n"), std::string::npos);
+    }
   }
 
   // An MP3 keeps the mix's rate, where LAME has it.

@@ -19,7 +19,8 @@ enum LongOnly {
   kStems = 256, kNormalize, kGain, kMidi, kMidiOnly, kBpm, kInfo, kJson, kPlot, kHome,
   kFormat, kStereo, kMono, kReverse, kNoReverse, kReverb, kNoReverb, kConfig,
   kKit, kListKits, kMap, kVelocity, kMp3Quality, kMp3Bitrate,
-  kRate, kBits, kNoDither, kOggQuality
+  kRate, kBits, kNoDither, kOggQuality,
+  kLength, kTail, kTrim, kRepeat, kAlign
 };
 
 // The rates a render may be made at: a drum's top octave needs no less, and
@@ -79,6 +80,11 @@ constexpr option kLongOptions[] = {
     {"bits", required_argument, nullptr, kBits},
     {"no-dither", no_argument, nullptr, kNoDither},
     {"ogg-quality", required_argument, nullptr, kOggQuality},
+    {"length", required_argument, nullptr, kLength},
+    {"tail", required_argument, nullptr, kTail},
+    {"trim", no_argument, nullptr, kTrim},
+    {"repeat", required_argument, nullptr, kRepeat},
+    {"align", no_argument, nullptr, kAlign},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -147,6 +153,8 @@ constexpr Switch kSwitches[] = {
     {kNoReverb, [](Options& o) { o.reverb = false; }},
     {kListKits, [](Options& o) { o.list_kits = true; }},
     {kNoDither, [](Options& o) { o.no_dither = true; }},
+    {kTrim, [](Options& o) { o.trim = true; }},
+    {kAlign, [](Options& o) { o.align = true; }},
 };
 
 // "16", "24" or "32f".
@@ -221,6 +229,23 @@ bool TakeOption(int code, const char* value, Options& o, std::string* error) {
     case kOggQuality:
       o.ogg_quality = NumberIn(value, kLowestOggQuality, kBestOggQuality);
       return o.ogg_quality.has_value() || refused("option --ogg-quality takes a quality from 0 (smallest) to 10 (best)");
+    case kLength:
+      o.length = ReadMixLength(value);
+      return o.length.has_value() || refused("option --length takes bars (8, up to 4096) or seconds (12.5s, 0.01 to 21600)");
+    case kTail: {
+      const std::string_view tail = value;
+      o.tail = tail == "keep" ? std::optional(Tail::kKeep)
+               : tail == "cut" ? std::optional(Tail::kCut)
+               : tail == "wrap" ? std::optional(Tail::kWrap)
+                                : std::nullopt;
+      return o.tail.has_value() || refused("option --tail takes keep, cut or wrap");
+    }
+    case kRepeat: {
+      const std::optional<double> times = NumberIn(value, 2, kMostRepeats);
+      if (!times || *times != static_cast<int>(*times)) return refused("option --repeat takes a whole number from 2 to 64");
+      o.repeat = static_cast<int>(*times);
+      return true;
+    }
     case kVelocity:
       o.velocity = NumberIn(value, 0, 1);
       return o.velocity.has_value() || refused("option --velocity takes a number from 0 to 1");
@@ -290,6 +315,14 @@ bool ParseArguments(const std::vector<std::string>& args, ParsedArguments* parse
     *error = SampleFormatProblem(*o.format, o.rate, o.bits);
     if (!error->empty()) return false;
   }
+  if (o.trim && o.length) {
+    *error = "options --trim and --length cannot go together: choose one (--length with --tail keep runs on to the last sound)";
+    return false;
+  }
+  if (o.tail && !o.length) {
+    *error = "option --tail says what rings past --length: give a length";
+    return false;
+  }
   if (o.kit.empty() && (!o.kit_map.empty() || o.velocity)) {
     *error = std::string("option ") + (o.kit_map.empty() ? "--velocity" : "--map") +
              " chooses within a kit: give one with --kit";
@@ -333,7 +366,8 @@ std::string HelpText(const std::string& program, const std::string& home) {
          "                       " + program + " --midi song.ktb 2\n"
          "      --midi-only    the MIDI file and no audio\n"
          "                       " + program + " --midi-only song.ktb\n"
-         "      --bpm N        the MIDI file's tempo (20 to 400); else estimated from the hits\n"
+         "      --bpm N        the tempo (20 to 400) of the MIDI file and of --length's\n"
+         "                     bars; else estimated from the hits\n"
          "                       " + program + " --midi --bpm 174 song.ktb 2\n"
          "      --info         what the pattern holds, without rendering: layout and kit;\n"
          "                     each drum's samples (where they resolve, their format, rate,\n"
@@ -366,6 +400,24 @@ std::string HelpText(const std::string& program, const std::string& home) {
          "                     Ogg Vorbis at oggenc's quality Q, 0 (smallest) to 10\n"
          "                     (best); default 5\n"
          "                       " + program + " --ogg-quality 3 song.ktb ogg\n"
+         "      --length L     the mix (and the stems) exactly L long from the file's start:\n"
+         "                     bars of four beats at --bpm or the estimated tempo (8), or\n"
+         "                     seconds (12.5s)\n"
+         "                       " + program + " --length 8 --bpm 120 song.ktb wav\n"
+         "      --tail T       what rings past the length: cut (the default: the file ends\n"
+         "                     there), keep (it runs on to the last sound) or wrap (mixed\n"
+         "                     into the start, so the file loops seamlessly)\n"
+         "                       " + program + " --length 4 --tail wrap song.ktb wav\n"
+         "      --trim         end the file at its last sound above -90 dBFS\n"
+         "                       " + program + " --trim song.ktb wav\n"
+         "      --repeat N     the performance N times (2 to 64), each a length after the\n"
+         "                     one before (without --length, after the end of the last bar\n"
+         "                     holding a hit), the tails ringing on into the next\n"
+         "                       " + program + " --repeat 4 --length 2 song.ktb wav\n"
+         "      --align        in reverse mode, each reversed hit ends at the hit's own\n"
+         "                     time, as in the MIDI file (not 5 s later); without reverse\n"
+         "                     mode it changes nothing\n"
+         "                       " + program + " --reverse --align song.ktb wav\n"
          "      --kit KIT      play the drums with another kit: a Hydrogen drum kit (its\n"
          "                     folder or drumkit.xml) or an SFZ instrument (.sfz), or a\n"
          "                     kit's name in the kit folders (--list-kits); each drum takes\n"

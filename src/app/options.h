@@ -8,6 +8,8 @@
 
 #include <optional>
 #include <string>
+
+#include "render/mix_length.h"
 #include <utility>
 #include <vector>
 
@@ -49,6 +51,12 @@ struct Options {
   std::optional<SampleDepth> bits;  // --bits: the delivered files' depth
   bool no_dither = false;           // --no-dither: a cut to 16 bits without dither
   std::optional<double> ogg_quality;  // --ogg-quality: oggenc's scale
+  // Length: how long the mix is and where its sound sits.
+  std::optional<MixLength> length;  // --length: bars ("8") or seconds ("12.5s")
+  std::optional<Tail> tail;         // --tail keep|cut|wrap: past the length
+  bool trim = false;                // --trim: end at the last sound
+  int repeat = 1;                   // --repeat N: the performance N times
+  bool align = false;               // --align: reverse mode's sound at the hits' times
 };
 
 struct ParsedArguments {

@@ -120,8 +120,8 @@ TEST(OptionsTest, RateDepthDitherAndOggQuality) {
   const struct {
     std::vector<std::string> args;
     std::string error;  // empty: taken, and then:
-    int rate;
-    FileEncoding encoding;
+    int rate = 0;
+    FileEncoding encoding{};
   } cases[] = {
       {{}, "", 44100, {}},
       {{"--rate", "22050"}, "", 22050, {SampleDepth::k16, false, true}},
@@ -168,6 +168,70 @@ TEST(OptionsTest, RateDepthDitherAndOggQuality) {
     std::string error;
     EXPECT_TRUE(ParseArguments(args, &parsed, &error)) << error;
   }
+}
+
+// How a length is read (bars, or seconds with an "s"), the tail's words,
+// the repeats' range, and the combinations refused: a tail without a
+// length, a trim with one.
+TEST(OptionsTest, LengthOptionsReadAndTheirCombinations) {
+  const std::string length_takes =
+      "option --length takes bars (8, up to 4096) or seconds (12.5s, 0.01 to 21600), not ";
+  const std::string repeat_takes = "option --repeat takes a whole number from 2 to 64, not ";
+  const struct {
+    std::vector<std::string> args;
+    std::optional<double> amount;
+    bool in_bars;
+    Tail tail;  // as the request takes it: cut unless given
+    int repeat;
+    std::string error;  // empty: taken
+  } cases[] = {
+      {{}, std::nullopt, true, Tail::kCut, 1, ""},
+      {{"--length", "8"}, 8, true, Tail::kCut, 1, ""},
+      {{"--length=0.5"}, 0.5, true, Tail::kCut, 1, ""},
+      {{"--length", "12.5s", "--tail", "wrap"}, 12.5, false, Tail::kWrap, 1, ""},
+      {{"--length", "0.01s", "--tail=keep"}, 0.01, false, Tail::kKeep, 1, ""},
+      {{"--length", "21600s", "--repeat", "64"}, 21600, false, Tail::kCut, 64, ""},
+      {{"--length", "4096", "--tail", "cut", "--repeat=2"}, 4096, true, Tail::kCut, 2, ""},
+      {{"--length", "0"}, std::nullopt, true, Tail::kCut, 1, length_takes + "\"0\""},
+      {{"--length", "4097"}, std::nullopt, true, Tail::kCut, 1, length_takes + "\"4097\""},
+      {{"--length", "0.009s"}, std::nullopt, true, Tail::kCut, 1, length_takes + "\"0.009s\""},
+      {{"--length", "-2"}, std::nullopt, true, Tail::kCut, 1, length_takes + "\"-2\""},
+      {{"--length", "1e3"}, std::nullopt, true, Tail::kCut, 1, length_takes + "\"1e3\""},
+      {{"--length", "8 bars"}, std::nullopt, true, Tail::kCut, 1, length_takes + "\"8 bars\""},
+      {{"--length", "s"}, std::nullopt, true, Tail::kCut, 1, length_takes + "\"s\""},
+      {{"--length", "8", "--tail", "fade"}, std::nullopt, true, Tail::kCut, 1,
+       "option --tail takes keep, cut or wrap, not \"fade\""},
+      {{"--repeat", "1"}, std::nullopt, true, Tail::kCut, 1, repeat_takes + "\"1\""},
+      {{"--repeat", "65"}, std::nullopt, true, Tail::kCut, 1, repeat_takes + "\"65\""},
+      {{"--repeat", "2.5"}, std::nullopt, true, Tail::kCut, 1, repeat_takes + "\"2.5\""},
+      {{"--tail", "wrap"}, std::nullopt, true, Tail::kCut, 1,
+       "option --tail says what rings past --length: give a length"},
+      {{"--trim", "--length", "8"}, std::nullopt, true, Tail::kCut, 1,
+       "options --trim and --length cannot go together: choose one (--length with --tail keep runs on to "
+       "the last sound)"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.push_back("s.ktb");
+    ParsedArguments parsed;
+    std::string error;
+    EXPECT_EQ(ParseArguments(args, &parsed, &error), c.error.empty()) << error;
+    EXPECT_EQ(error, c.error);
+    if (!c.error.empty()) continue;
+    const Options& o = parsed.options;
+    EXPECT_EQ(o.length.has_value(), c.amount.has_value());
+    if (o.length && c.amount) {
+      EXPECT_DOUBLE_EQ(o.length->amount, *c.amount);
+      EXPECT_EQ(o.length->in_bars, c.in_bars);
+    }
+    EXPECT_EQ(o.tail.value_or(Tail::kCut), c.tail);
+    EXPECT_EQ(o.repeat, c.repeat);
+  }
+  ParsedArguments parsed;
+  std::string error;
+  ASSERT_TRUE(ParseArguments({"--trim", "--align", "--repeat", "3", "s.ktb"}, &parsed, &error)) << error;
+  EXPECT_TRUE(parsed.options.trim);
+  EXPECT_TRUE(parsed.options.align);
 }
 
 // The help's format line is written by hand; it names every format of the

@@ -12,7 +12,9 @@
 #include "pattern/tempo_estimate.h"
 #include "platform/path_text.h"
 #include "platform/sample_path.h"
+#include "render/beat_placement.h"
 #include "render/canvas_length.h"
+#include "render/mix_length.h"
 #include "render/secondary_window.h"
 #include "render/working_files.h"
 #include "settings/settings.h"
@@ -69,6 +71,34 @@ json Windows(const std::vector<WindowSpan>& spans) {
   return windows;
 }
 
+// The output's length as --length and the rest shape a mix `made` seconds
+// long: exact, or the most it can be where it ends at its last sound
+// (and, with --tail keep, the least).
+void ShapedLength(const LengthShape& shape, double made, bool reverse, const PatternHeader& header,
+                  const PatternBody& body, std::optional<double> bpm, json& info) {
+  if (shape.align && reverse) made -= kReverseShiftSeconds;
+  double most = made;
+  std::optional<double> performance;
+  if (shape.length || shape.repeat > 1) {
+    performance = PerformanceSeconds(shape, bpm, LastOnsetMs(header, body));
+    if (!performance) {
+      info["output_problem"] = "its bars need a tempo: give --bpm";
+      return;
+    }
+    most += (shape.repeat - 1) * *performance;
+  }
+  if (shape.length) {
+    const double length = shape.repeat * *performance;
+    if (shape.tail != Tail::kKeep || most <= length) {
+      info["output_seconds"] = length;
+      return;
+    }
+    info["output_seconds_least"] = length;
+  }
+  info["output_seconds"] = most;
+  if (shape.length || shape.trim) info["output_to_last_sound"] = true;
+}
+
 json Describe(const PatternHeader& header, const PatternBody& body, const Settings& settings,
               const InfoRequest& request) {
   json info;
@@ -120,7 +150,12 @@ json Describe(const PatternHeader& header, const PatternBody& body, const Settin
   AudioFileInfo canvas;
   std::string problem;
   if (ProbeAudioFile(TemplateFile(request.program_dir), &canvas, &problem)) {
-    info["output_seconds"] = canvas.seconds() * static_cast<double>(CanvasTemplateCopies(body, settings));
+    const double made = canvas.seconds() * static_cast<double>(CanvasTemplateCopies(body, settings));
+    if (request.length == nullptr || !request.length->asked()) {
+      info["output_seconds"] = made;
+    } else {
+      ShapedLength(*request.length, made, settings.reverse != 0, header, body, request.tempo_bpm, info);
+    }
   } else {
     info["output_problem"] = "the template " + TemplateFile(request.program_dir) + ": " + problem;
   }
@@ -198,7 +233,13 @@ std::string Text(const json& info) {
       text += "\n";
     }
   }
-  if (info.contains("output_seconds")) {
+  if (info.contains("output_to_last_sound")) {
+    const std::string most = Number(info["output_seconds"].get<double>(), "%.1f");
+    text += info.contains("output_seconds_least")
+                ? "Output: " + Number(info["output_seconds_least"].get<double>(), "%.1f") + " to " + most + " s"
+                : "Output: at most " + most + " s";
+    text += " (to the end of its last sound)\n";
+  } else if (info.contains("output_seconds")) {
     text += "Output: " + Number(info["output_seconds"].get<double>(), "%.1f") + " s\n";
   } else {
     text += "Output: length unknown: " + info["output_problem"].get<std::string>() + "\n";

@@ -4,11 +4,13 @@
 // and what each holds; hits per drum, first and last; the secondary
 // windows; the output's length; the tempo estimate. As text or as JSON.
 
+#include <optional>
 #include <string>
 
 namespace tamboro {
 
 struct KitPlayback;
+struct LengthShape;
 struct PatternHeader;
 struct PatternBody;
 struct Settings;
@@ -19,6 +21,9 @@ struct InfoRequest {
   std::string home_from;    // what chose it: "--home", "TAMBORO_HOME", ...
   bool json = false;
   const KitPlayback* kit = nullptr;  // --kit: which instrument plays each sample
+  // --length and the rest: the output's length as they make it.
+  const LengthShape* length = nullptr;
+  std::optional<double> tempo_bpm;  // given by --bpm, else estimated; for bars
 };
 
 // The description, ready to print (JSON through nlohmann::json).

@@ -35,6 +35,8 @@ std::optional<Request> BuildRequest(const ParsedArguments& parsed, const std::st
   request.render.gain_db = o.gain_db;
   request.render.no_clobber = o.no_clobber;
   request.render.mp3 = {o.mp3_quality, o.mp3_bitrate};
+  // Length: the tempo of its bars is the run's, set where the job is made.
+  request.render.length = {o.length, o.tail.value_or(Tail::kCut), o.trim, o.repeat, o.align};
   request.midi = {o.midi, o.bpm};
   request.json = o.json;
   request.plot = o.plot;

@@ -1,5 +1,6 @@
 #include "app/run.h"
 
+#include <cstdio>
 #include <ostream>
 #include <utility>
 
@@ -15,6 +16,7 @@
 #include "kit/kit_type.h"
 #include "pattern/read_pattern_body.h"
 #include "pattern/read_pattern_header.h"
+#include "pattern/tempo_estimate.h"
 #include "platform/clock.h"
 #include "platform/interrupt.h"
 #include "platform/log_file.h"
@@ -310,7 +312,7 @@ class RunSteps {
     result.made = true;
     result.description = DescribePattern(state_.header, state_.body, state_.settings,
                                          {pattern(), state_.program_dir, request_.home_from, request_.json,
-                                          options_.kit});
+                                          options_.kit, &options_.length, Tempo()});
     if (request_.plot.empty()) return result;
     std::string path, line;
     if (!DrawPlot(state_.header, state_.body, picture(), options_, &path, &line)) {
@@ -334,7 +336,28 @@ class RunSteps {
     return result;
   }
 
+  // The run's tempo: given, else heard from the hits.
+  std::optional<double> Tempo() const {
+    return request_.midi.bpm ? request_.midi.bpm : EstimateTempo(PatternOnsets(state_.header, state_.body));
+  }
+
+  // The render's tempo. Bars of --length (and --repeat's bars without it)
+  // stop the run before rendering when there is none.
+  std::optional<RunResult> SetTempo() {
+    options_.tempo_bpm = Tempo();
+    if (options_.tempo_bpm || !options_.length.needs_tempo()) return std::nullopt;
+    char amount[32];
+    std::snprintf(amount, sizeof amount, "%g", options_.length.length ? options_.length.length->amount : 0.0);
+    const std::string counted = options_.length.length
+                                    ? "option --length " + std::string(amount) + " counts bars"
+                                    : std::string("option --repeat without --length repeats the pattern's bars");
+    return StopOnLoadProblem(counted + ", which need a tempo, and the hits are too few to estimate one: "
+                             "give --bpm N, or --length in seconds (12.5s)",
+                             log_, env_);
+  }
+
   RunResult Render() {
+    if (std::optional<RunResult> stop = SetTempo()) return std::move(*stop);
     screen_.ClearStatusArea();
     screen_.Write("Beginning Construction of Audio File\n");
     RenderJob job = MakeRenderJob(state_, options_);

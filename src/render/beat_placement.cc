@@ -20,9 +20,6 @@
 namespace tamboro {
 namespace {
 
-// In reverse mode every hit lies this much later than recorded.
-constexpr double kReverseShiftSeconds = 5.0;
-
 SoundInput In(const std::string& path, std::optional<double> volume = std::nullopt) {
   return {path, volume};
 }

@@ -6,6 +6,9 @@
 
 namespace tamboro {
 
+// In reverse mode every hit lies this much later than recorded.
+inline constexpr double kReverseShiftSeconds = 5.0;
+
 struct RenderJob;
 struct RenderEnv;
 struct PreparedSamples;

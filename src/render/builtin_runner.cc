@@ -55,6 +55,21 @@ bool Fade(const FadeEffect& fade, Clip* clip, std::string* error) {
   return true;
 }
 
+bool Pad(const PadEffect& pad, Clip* clip, std::string* error) {
+  int64_t before = 0;
+  int64_t after = 0;
+  if (!ParseSeconds(pad.before.text, clip->rate(), &before) ||
+      !ParseSeconds(pad.after.text, clip->rate(), &after)) {
+    *error = "pad takes times in seconds, not \"" + pad.before.text + "\" \"" + pad.after.text + "\"";
+    return false;
+  }
+  Clip padded = Clip::Silence(clip->rate(), clip->channels(), before);
+  padded.Append(*clip);
+  padded.Append(Clip::Silence(clip->rate(), clip->channels(), after));
+  *clip = std::move(padded);
+  return true;
+}
+
 bool Pan(const PanEffect& pan, int out_channels, Clip* clip, std::string* error) {
   if (out_channels != 2) {
     *error = "pan needs two output channels";
@@ -86,6 +101,7 @@ class EffectApplier {
     return true;
   }
   bool operator()(const FadeEffect& e) { return Fade(e, clip_, error_); }
+  bool operator()(const PadEffect& e) { return Pad(e, clip_, error_); }
 
  private:
   int out_channels_;

@@ -62,7 +62,13 @@ struct FadeEffect {
   SecondsAsText stop;
   SecondsAsText fade_out;
 };
-using SoundEffect = std::variant<TrimEffect, ReverseEffect, PanEffect, ReverbEffect, FadeEffect>;
+// "pad <before> <after>": silence put before the sound and after it (the
+// mix lengthened to a length, a repeat started later).
+struct PadEffect {
+  SecondsAsText before;
+  SecondsAsText after;
+};
+using SoundEffect = std::variant<TrimEffect, ReverseEffect, PanEffect, ReverbEffect, FadeEffect, PadEffect>;
 
 // A sound-tool run: the inputs joined end to end, or summed when `mix`,
 // each at its volume; then the channel count and rate of the output, its

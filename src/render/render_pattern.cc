@@ -8,6 +8,7 @@
 #include "render/mix_level.h"
 #include "render/mixdown.h"
 #include "render/command_runner.h"
+#include "render/shape_mix.h"
 #include "render/status.h"
 #include "render/stems.h"
 #include "render/working_files.h"
@@ -30,6 +31,8 @@ RenderOutcome RenderPattern(RenderJob& job, RenderEnv& env) {
   outcome.hits_meant = hits.meant;
   outcome.hits_placed = hits.placed;
   outcome.mixed = MixDownAndCleanUp(job, env);
+  // Its length before its level: the level is measured on what is delivered.
+  if (outcome.mixed) outcome.mixed = ShapeMix(job, env);
   if (outcome.mixed) outcome.scale_db = SetMixLevel(job, env);
 
   OutputClaims own_claims;

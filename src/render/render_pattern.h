@@ -13,6 +13,7 @@
 #include "output/encode_mp3.h"
 #include "pattern/pattern.h"
 #include "render/deliver.h"
+#include "render/mix_length.h"
 #include "render/output_claims.h"
 #include "render/render_env.h"
 #include "settings/settings.h"
@@ -37,6 +38,9 @@ struct RenderOptions {
   // Rate, depth, dither, Ogg quality.
   int rate = kDefaultSampleRate;  // the render's, from the canvas and samples to the output
   FileEncoding encoding;          // how the output, its stems and a kept mix hold their samples
+  // Length: --length, --tail, --trim, --repeat, --align (shape_mix.h).
+  std::optional<double> tempo_bpm;  // the tempo given by --bpm, else estimated from the hits; none when neither
+  LengthShape length;
 };
 
 // A loaded pattern and the run's settings, as the renderer takes them.

@@ -15,6 +15,7 @@ constexpr std::string_view kTrackStem = "dtrack";
 constexpr std::string_view kClipStem = "clip";
 constexpr std::string_view kStemStem = "dstem";
 constexpr std::string_view kKitStem = "kit";
+constexpr std::string_view kShapeStem = "shape";
 constexpr std::string_view kChoke = "choke.aiff";
 constexpr std::string_view kAiff = ".aiff";
 constexpr std::string_view kWav = ".wav";
@@ -62,6 +63,7 @@ std::string ClipFile(const std::string& dir, int n) { return Indexed(dir, kClipS
 std::string TempFile(const std::string& dir) { return Join(dir, kTemp); }
 std::string MixFile(const std::string& dir) { return Join(dir, kMix); }
 std::string StemFile(const std::string& dir, int index) { return Indexed(dir, kStemStem, index, kWav); }
+std::string ShapeFile(const std::string& dir, int n) { return Indexed(dir, kShapeStem, n, kWav); }
 std::string KitSampleFile(const std::string& dir, int n) { return Indexed(dir, kKitStem, n, kAiff); }
 std::string ChokeFile(const std::string& dir) { return Join(dir, kChoke); }
 
@@ -73,7 +75,8 @@ bool IsWorkingFileName(std::string_view name) {
   const int clip = IndexOf(name, kClipStem, kAiff);
   if (clip >= 1 && clip <= kClipCount) return true;
   return IndexOf(name, kSampleStem, kAiff) >= 0 || IndexOf(name, kTrackStem, kAiff) >= 0 ||
-         IndexOf(name, kTrackStem, kWav) >= 0 || IndexOf(name, kStemStem, kWav) >= 0;
+         IndexOf(name, kTrackStem, kWav) >= 0 || IndexOf(name, kStemStem, kWav) >= 0 ||
+         IndexOf(name, kShapeStem, kWav) >= 0;
 }
 
 }  // namespace tamboro

@@ -24,6 +24,8 @@ std::string ClipFile(const std::string& dir, int n);       // "clip<n>.aiff", n 
 std::string TempFile(const std::string& dir);              // "temp.aiff"
 std::string MixFile(const std::string& dir);               // "final.wav"
 std::string StemFile(const std::string& dir, int index);   // "dstem<index>.wav", for an MP3 stem
+// The mix shaped to a length: a repeat's copy, or the half of it folded back.
+std::string ShapeFile(const std::string& dir, int n);      // "shape<n>.wav", n from 1 to 99
 // A kit's sample converted for the render, n from 0 to kMaxKitSamples - 1,
 // and one hit's sample cut short by a choke.
 inline constexpr int kMaxKitSamples = 10000;

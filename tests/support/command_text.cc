@@ -14,7 +14,8 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 bool IsEffectName(const CommandWord& w) {
   return !w.quoted && (w.text == "trim" || w.text == "reverse" || w.text == "pan" ||
-                       w.text == "reverb" || w.text == "fade" || w.text == "dither");
+                       w.text == "reverb" || w.text == "fade" || w.text == "dither" ||
+                       w.text == "pad");
 }
 
 // The sound tool's other effects: named so a line using one is refused as
@@ -25,7 +26,7 @@ bool IsOtherEffectName(const CommandWord& w) {
       "chorus", "compand", "contrast", "dcshift", "deemph", "delay", "downsample",
       "earwax", "echo", "echos", "equalizer", "fir", "flanger", "gain", "highpass",
       "hilbert", "loudness", "lowpass", "mcompand", "noiseprof", "noisered", "norm", "oops",
-      "overdrive", "pad", "phaser", "pitch", "rate", "remix", "repeat", "riaa", "silence",
+      "overdrive", "phaser", "pitch", "rate", "remix", "repeat", "riaa", "silence",
       "sinc", "spectrogram", "speed", "splice", "stat", "stats", "stretch", "swap", "synth",
       "tempo", "treble", "tremolo", "upsample", "vad", "vol"};
   if (w.quoted) return false;
@@ -220,6 +221,17 @@ bool ParseSoxCommand(const std::vector<CommandWord>& words, SoxCommand* command,
         return false;
       }
       for (int k = 0; k < 4; ++k) take();
+    } else if (effect.name == "pad") {
+      // Only the plan's form: silence before and after, in seconds or frames.
+      int64_t frames = -1;
+      bool known = i + 2 <= words.size();
+      for (size_t k = 0; known && k < 2; ++k) known = ParseSeconds(words[i + k].text, 44100, &frames);
+      if (!known) {
+        *error = "pad takes \"<before> <after>\", times in seconds or frames";
+        return false;
+      }
+      take();
+      take();
     } else if (effect.name == "pan") {
       if (i >= words.size()) {
         *error = "pan needs a value";
@@ -289,6 +301,9 @@ bool ParseCommandLine(const std::string& line, Operation* operation, std::string
     } else if (e.name == "fade") {
       run.effects.emplace_back(std::in_place_type<FadeEffect>, SecondsAsText{e.args[2]},
                                SecondsAsText{e.args[3]});
+    } else if (e.name == "pad") {
+      run.effects.emplace_back(std::in_place_type<PadEffect>, SecondsAsText{e.args[0]},
+                               SecondsAsText{e.args[1]});
     } else if (e.name == "pan") {
       run.effects.emplace_back(std::in_place_type<PanEffect>,
                                std::clamp(LeadingDecimal(e.args[0]), -1.0, 1.0));
@@ -333,6 +348,12 @@ struct EffectText {
     ParseSeconds(e.stop.text, 44100, &stop);
     ParseSeconds(e.fade_out.text, 44100, &length);
     return " fade@" + std::to_string(stop) + "-" + std::to_string(length);
+  }
+  std::string operator()(const PadEffect& e) const {
+    int64_t before = -1, after = -1;
+    ParseSeconds(e.before.text, 44100, &before);
+    ParseSeconds(e.after.text, 44100, &after);
+    return " pad@" + std::to_string(before) + "+" + std::to_string(after);
   }
   std::string operator()(const PanEffect& e) const { return " pan " + Number(e.balance); }
   std::string operator()(const ReverbEffect& e) const {

@@ -29,7 +29,7 @@ struct SoxInput {
 };
 
 struct SoxEffect {
-  std::string name;  // "trim", "reverse", "pan", "reverb" or "fade"
+  std::string name;  // "trim", "reverse", "pan", "reverb", "fade" or "pad"
   std::vector<std::string> args;
   size_t word = 0;   // index of its name in the words
 };
@@ -51,8 +51,8 @@ struct SoxCommand {
 
 // Reads the words after the program name. Only the forms above are known:
 // trim with one or two times, reverse, pan with one value, reverb with up
-// to four numbers, "fade t 0 <stop> <fade-out>" and dither without options.
-// False, with the reason, for anything else.
+// to four numbers, "fade t 0 <stop> <fade-out>", "pad <before> <after>" and
+// dither without options. False, with the reason, for anything else.
 bool ParseSoxCommand(const std::vector<CommandWord>& words, SoxCommand* command,
                      std::string* error);
 
