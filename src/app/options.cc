@@ -17,7 +17,8 @@ namespace {
 enum LongOnly {
   kStems = 256, kNormalize, kGain, kMidi, kMidiOnly, kBpm, kInfo, kJson, kPlot, kHome,
   kFormat, kStereo, kMono, kReverse, kNoReverse, kReverb, kNoReverb, kConfig,
-  kKit, kListKits, kMap, kVelocity, kMp3Quality, kMp3Bitrate
+  kKit, kListKits, kMap, kVelocity, kMp3Quality, kMp3Bitrate,
+  kLoudness, kTruePeak
 };
 
 // Tempos a drum pattern may have; beyond them a number is a mistake.
@@ -26,6 +27,13 @@ constexpr double kFastestBpm = 400;
 
 // A gain beyond this is a typing mistake, not a level.
 constexpr double kMaxGainDb = 60;
+
+// Loudness targets a release may have (a broadcast's -23 to a loud master's
+// -5) and ceilings for its true peak.
+constexpr double kQuietestLufs = -40;
+constexpr double kLoudestLufs = -5;
+constexpr double kLowestCeilingDb = -9;
+constexpr double kHighestCeilingDb = 0;
 
 // '+': stop at the first argument that is not an option; ':' first: a
 // missing value is told apart from an unknown option.
@@ -64,6 +72,8 @@ constexpr option kLongOptions[] = {
     {"velocity", required_argument, nullptr, kVelocity},
     {"mp3-quality", required_argument, nullptr, kMp3Quality},
     {"mp3-bitrate", required_argument, nullptr, kMp3Bitrate},
+    {"loudness", required_argument, nullptr, kLoudness},
+    {"true-peak", required_argument, nullptr, kTruePeak},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -183,6 +193,12 @@ bool TakeOption(int code, const char* value, Options& o, std::string* error) {
       o.mp3_bitrate = static_cast<int>(*kbps);
       return true;
     }
+    case kLoudness:
+      o.loudness_lufs = NumberIn(value, kQuietestLufs, kLoudestLufs);
+      return o.loudness_lufs.has_value() || refused("option --loudness takes LUFS from -40 to -5");
+    case kTruePeak:
+      o.true_peak_db = NumberIn(value, kLowestCeilingDb, kHighestCeilingDb);
+      return o.true_peak_db.has_value() || refused("option --true-peak takes dBTP from -9 to 0");
     case kVelocity:
       o.velocity = NumberIn(value, 0, 1);
       return o.velocity.has_value() || refused("option --velocity takes a number from 0 to 1");
@@ -244,6 +260,16 @@ bool ParseArguments(const std::vector<std::string>& args, ParsedArguments* parse
     *error = "options --normalize and --gain cannot go together: choose one";
     return false;
   }
+  // One level rule at a time; the ceiling is the loudness target's.
+  if (o.loudness_lufs && (o.normalize || o.gain_db)) {
+    *error = std::string("options --loudness and ") + (o.normalize ? "--normalize" : "--gain") +
+             " cannot go together: choose one";
+    return false;
+  }
+  if (o.true_peak_db && !o.loudness_lufs) {
+    *error = "option --true-peak is the ceiling of --loudness: give one with --loudness";
+    return false;
+  }
   if (o.mp3_quality && o.mp3_bitrate) {
     *error = "options --mp3-quality and --mp3-bitrate cannot go together: choose one";
     return false;
@@ -293,10 +319,11 @@ std::string HelpText(const std::string& program, const std::string& home) {
          "                       " + program + " --midi-only song.ktb\n"
          "      --bpm N        the MIDI file's tempo (20 to 400); else estimated from the hits\n"
          "                       " + program + " --midi --bpm 174 song.ktb 2\n"
-         "      --info         what the pattern holds, without rendering: layout and kit;\n"
+         "      --info         what the pattern holds, writing nothing: layout and kit;\n"
          "                     each drum's samples (where they resolve, their format, rate,\n"
          "                     channels, length), hits, secondary windows; the output's\n"
-         "                     length; the tempo estimate\n"
+         "                     length and loudness (its mix made in memory); the tempo\n"
+         "                     estimate\n"
          "                       " + program + " --info song.ktb\n"
          "      --json         the same as JSON\n"
          "                       " + program + " --json song.ktb\n"
@@ -310,6 +337,14 @@ std::string HelpText(const std::string& program, const std::string& home) {
          "      --mp3-bitrate K\n"
          "                     an MP3 of constant bitrate K kbit/s (32 to 320)\n"
          "                       " + program + " --mp3-bitrate 192 song.ktb mp3\n"
+         "      --loudness LUFS\n"
+         "                     bring the mix to an integrated loudness of LUFS (-40 to -5)\n"
+         "                     by one gain, its true peak kept at or under --true-peak\n"
+         "                       " + program + " --loudness -14 song.ktb flac\n"
+         "      --true-peak DB the ceiling of --loudness, in dBTP (-9 to 0, default -1); a\n"
+         "                     target the ceiling forbids is missed, and the run says by\n"
+         "                     how much\n"
+         "                       " + program + " --loudness -9 --true-peak -0.5 song.ktb wav\n"
          "      --kit KIT      play the drums with another kit: a Hydrogen drum kit (its\n"
          "                     folder or drumkit.xml) or an SFZ instrument (.sfz), or a\n"
          "                     kit's name in the kit folders (--list-kits); each drum takes\n"

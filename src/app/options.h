@@ -42,6 +42,9 @@ struct Options {
   std::optional<double> velocity;  // --velocity: which of the kit's layers play
   std::optional<int> mp3_quality;  // --mp3-quality: variable bitrate, 0 best to 9 smallest
   std::optional<int> mp3_bitrate;  // --mp3-bitrate: a constant bitrate, kbit/s
+  // Loudness: the mix brought to a loudness by one gain, under a true-peak ceiling.
+  std::optional<double> loudness_lufs;  // --loudness: the integrated loudness wanted
+  std::optional<double> true_peak_db;   // --true-peak: the ceiling, dBTP; needs --loudness
 };
 
 struct ParsedArguments {

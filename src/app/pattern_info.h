@@ -2,13 +2,15 @@
 // --info: what a pattern holds, without rendering it: layout and kit; per
 // drum its samples, where each resolves in the home folder (or why not)
 // and what each holds; hits per drum, first and last; the secondary
-// windows; the output's length; the tempo estimate. As text or as JSON.
+// windows; the output's length and loudness; the tempo estimate. As text
+// or as JSON.
 
 #include <string>
 
 namespace tamboro {
 
 struct KitPlayback;
+struct RenderOutcome;
 struct PatternHeader;
 struct PatternBody;
 struct Settings;
@@ -19,6 +21,10 @@ struct InfoRequest {
   std::string home_from;    // what chose it: "--home", "TAMBORO_HOME", ...
   bool json = false;
   const KitPlayback* kit = nullptr;  // --kit: which instrument plays each sample
+  // The mix made in memory with the run's settings and options and
+  // measured (its loudness, the gain a level option gave it, or why not);
+  // null: not measured.
+  const RenderOutcome* mix = nullptr;
 };
 
 // The description, ready to print (JSON through nlohmann::json).

@@ -35,6 +35,9 @@ std::optional<Request> BuildRequest(const ParsedArguments& parsed, const std::st
   request.render.gain_db = o.gain_db;
   request.render.no_clobber = o.no_clobber;
   request.render.mp3 = {o.mp3_quality, o.mp3_bitrate};
+  // Loudness: the target and its ceiling.
+  request.render.loudness_lufs = o.loudness_lufs;
+  request.render.true_peak_ceiling_db = o.true_peak_db.value_or(kDefaultTruePeakDb);
   request.midi = {o.midi, o.bpm};
   request.json = o.json;
   request.plot = o.plot;
