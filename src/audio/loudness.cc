@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "audio/mix.h"
+#include "audio/true_peak.h"
 #include "platform/interrupt.h"
 
 namespace tamboro {
@@ -18,7 +19,8 @@ struct MeterDeleter {
 };
 using Meter = std::unique_ptr<ebur128_state, MeterDeleter>;
 
-constexpr int kModes = EBUR128_MODE_I | EBUR128_MODE_LRA | EBUR128_MODE_TRUE_PEAK | EBUR128_MODE_SAMPLE_PEAK;
+// The true peak is read by a finer oversampler than the meter's own (true_peak.h).
+constexpr int kModes = EBUR128_MODE_I | EBUR128_MODE_LRA | EBUR128_MODE_SAMPLE_PEAK;
 
 // A linear peak in decibels; none for silence.
 std::optional<double> PeakDb(double linear) {
@@ -26,13 +28,12 @@ std::optional<double> PeakDb(double linear) {
   return 20 * std::log10(linear);
 }
 
-// The largest of a peak over every channel.
-bool LargestPeak(ebur128_state* meter, int channels, int (*peak_of)(ebur128_state*, unsigned, double*),
-                 double* peak) {
+// The largest sample of any channel.
+bool SamplePeak(ebur128_state* meter, int channels, double* peak) {
   *peak = 0;
   for (int channel = 0; channel < channels; ++channel) {
     double value = 0;
-    if (peak_of(meter, static_cast<unsigned>(channel), &value) != EBUR128_SUCCESS) return false;
+    if (ebur128_sample_peak(meter, static_cast<unsigned>(channel), &value) != EBUR128_SUCCESS) return false;
     *peak = std::max(*peak, value);
   }
   return true;
@@ -48,6 +49,8 @@ bool MeasureLoudness(const Clip& clip, Loudness* loudness, std::string* error) {
              std::to_string(clip.rate()) + " Hz";
     return false;
   }
+  TruePeakMeter true_peak_meter;
+  if (!true_peak_meter.Start(clip.rate(), channels, error)) return false;
   std::vector<float> block(static_cast<size_t>(kRenderFrames * channels));
   for (int64_t at = 0; at < clip.frames(); at += kRenderFrames) {
     ThrowIfInterrupted();
@@ -57,6 +60,7 @@ bool MeasureLoudness(const Clip& clip, Loudness* loudness, std::string* error) {
       *error = "the loudness meter ran out of memory";
       return false;
     }
+    if (!true_peak_meter.Add(block.data(), n, error)) return false;
   }
   Loudness measured;
   double integrated = 0;
@@ -69,11 +73,11 @@ bool MeasureLoudness(const Clip& clip, Loudness* loudness, std::string* error) {
   if (std::isfinite(integrated)) measured.integrated_lufs = integrated;
   if (!std::isfinite(measured.range_lu)) measured.range_lu = 0;
   double true_peak = 0, sample_peak = 0;
-  if (!LargestPeak(meter.get(), channels, ebur128_true_peak, &true_peak) ||
-      !LargestPeak(meter.get(), channels, ebur128_sample_peak, &sample_peak)) {
-    *error = "the loudness meter could not give its peaks";
+  if (!SamplePeak(meter.get(), channels, &sample_peak)) {
+    *error = "the loudness meter could not give its peak";
     return false;
   }
+  if (!true_peak_meter.Finish(&true_peak, error)) return false;
   measured.true_peak_dbtp = PeakDb(true_peak);
   measured.sample_peak_dbfs = PeakDb(sample_peak);
   *loudness = measured;

@@ -1,8 +1,9 @@
 #pragma once
 // The loudness of a sound as listeners and streaming services judge it
-// (ITU-R BS.1770, EBU R 128, through libebur128): integrated loudness,
-// loudness range and true peak, read block by block so a long mix that is
-// only summed as it is read is never held whole.
+// (ITU-R BS.1770, EBU R 128): integrated loudness and loudness range
+// through libebur128, the true peak through a finer oversampler
+// (true_peak.h), read block by block so a long mix that is only summed as
+// it is read is never held whole.
 //
 //   Loudness level;
 //   if (!MeasureLoudness(mix, &level, &error)) ...

@@ -63,7 +63,7 @@ TEST(LoudnessTest, TheTruePeakLiesBetweenTheSamples) {
   const Loudness loudness = Measure(Sine(44100, 2, 5, 11025, -6, std::numbers::pi / 4));
   ASSERT_TRUE(loudness.true_peak_dbtp && loudness.sample_peak_dbfs);
   EXPECT_NEAR(*loudness.sample_peak_dbfs, -9.03, 0.05);
-  EXPECT_NEAR(*loudness.true_peak_dbtp, -6.0, 0.6);
+  EXPECT_NEAR(*loudness.true_peak_dbtp, -6.0, 0.05);
   EXPECT_GT(*loudness.true_peak_dbtp - *loudness.sample_peak_dbfs, 2.4);
 }
 
