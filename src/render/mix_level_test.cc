@@ -16,10 +16,10 @@ TEST(MixLevelTest, TheCeilingHoldsTheGainAndTheShortfallIsSaid) {
     double gain;
     std::optional<double> short_lu;
   } cases[] = {
-      {"quiet mix raised", -24, -10, -14, -1, 10, std::nullopt},
+      {"quiet mix raised", -24, -12, -14, -1, 10, std::nullopt},
       {"loud mix lowered", -8, 0.5, -14, -1, -6, std::nullopt},
       {"peak lands on the ceiling exactly", -20, -7, -14, -1, 6, std::nullopt},
-      {"the demo's case: held at -1 dBTP", -16.6, 0.8, -10, -1, -1.8, 4.8},
+      {"a mix peaking at 0 dBFS, held at -1 dBTP", -16.6, 0.8, -10, -1, -1.8, 8.4},
       {"lowered, yet held lower still", -10, 2, -12, -1, -3, 1},
   };
   for (const auto& c : cases) {
