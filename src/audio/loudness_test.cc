@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -12,14 +13,19 @@ namespace tamboro {
 namespace {
 
 // A sine of `frequency` Hz whose peak is `peak_dbfs`, the same on every
-// channel, starting at `phase` radians.
-Clip Sine(int rate, int channels, double seconds, double frequency, double peak_dbfs, double phase = 0) {
+// channel, starting at `phase` radians; faded in and out over `fade`
+// seconds so no step at either end rings in an oversampler.
+Clip Sine(int rate, int channels, double seconds, double frequency, double peak_dbfs, double phase = 0,
+          double fade = 0) {
   const double amplitude = std::pow(10.0, peak_dbfs / 20);
   const auto frames = static_cast<int64_t>(seconds * rate);
   std::vector<float> samples;
   samples.reserve(static_cast<size_t>(frames * channels));
   for (int64_t i = 0; i < frames; ++i) {
-    const double value = amplitude * std::sin(2 * std::numbers::pi * frequency * static_cast<double>(i) / rate + phase);
+    const double t = static_cast<double>(i) / rate;
+    const double edge = std::min(t, seconds - t);
+    const double ramp = edge < fade ? 0.5 - 0.5 * std::cos(std::numbers::pi * edge / fade) : 1.0;
+    const double value = ramp * amplitude * std::sin(2 * std::numbers::pi * frequency * t + phase);
     for (int c = 0; c < channels; ++c) samples.push_back(static_cast<float>(value));
   }
   return Clip::FromBlock(std::make_shared<SampleBlock>(channels, std::move(samples)), rate);
@@ -60,7 +66,7 @@ TEST(LoudnessTest, ASineReadsAtItsReferenceLevel) {
 // A quarter of the rate, sampled 45 degrees off its crests: every sample
 // is 3 dB under the wave's peak, which only an oversampling meter sees.
 TEST(LoudnessTest, TheTruePeakLiesBetweenTheSamples) {
-  const Loudness loudness = Measure(Sine(44100, 2, 5, 11025, -6, std::numbers::pi / 4));
+  const Loudness loudness = Measure(Sine(44100, 2, 5, 11025, -6, std::numbers::pi / 4, 0.1));
   ASSERT_TRUE(loudness.true_peak_dbtp && loudness.sample_peak_dbfs);
   EXPECT_NEAR(*loudness.sample_peak_dbfs, -9.03, 0.05);
   EXPECT_NEAR(*loudness.true_peak_dbtp, -6.0, 0.05);

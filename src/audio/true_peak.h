@@ -1,10 +1,10 @@
 #pragma once
 // The true peak of a sound fed block by block: the largest magnitude of the
-// sound oversampled to at least 192 kHz by libsoxr at its very high quality
-// (linear phase), where a peak between the samples shows. libebur128's own
-// reading (a 49-tap filter at four times 44.1 kHz) reads a drum mix 0.1 to
-// 0.2 dB under what finer readers (ffmpeg's, sox's at 16 times) agree on,
-// which a ceiling cannot afford.
+// sound oversampled to at least 176.4 kHz by libsoxr (high quality, linear
+// phase), where a peak between the samples shows. libebur128's own reading
+// (a 49-tap filter at the same rate) reads the demo's mix 0.14 dB under
+// what finer readers (ffmpeg's at 192 kHz, sox's at sixteen times) agree
+// on, which a ceiling cannot afford.
 
 #include <cstdint>
 #include <memory>
@@ -29,8 +29,8 @@ class TruePeakMeter {
   // After the last frames: the largest magnitude, linear; 0 for silence.
   bool Finish(double* peak, std::string* error);
 
-  // How many times the rate is multiplied: to 192 kHz at least, and twice
-  // at the least.
+  // How many times the rate is multiplied: to 176.4 kHz at least, and
+  // twice at the least.
   static int Factor(int rate);
 
  private:
