@@ -19,11 +19,11 @@ std::string DbtpText(double dbtp) { return Formatted("%+.1f dBTP", dbtp); }
 
 std::string LoudnessText(const Loudness& loudness) {
   if (!loudness.true_peak_dbtp) return "none: the mix is silent";
-  const std::string integrated = loudness.integrated_lufs
-                                     ? LufsText(*loudness.integrated_lufs) + " integrated"
-                                     : "too quiet to measure (no 400 ms above -70 LUFS)";
-  return integrated + ", range " + Formatted("%.1f LU", loudness.range_lu) + ", true peak " +
-         DbtpText(*loudness.true_peak_dbtp);
+  const std::string peak = "true peak " + DbtpText(*loudness.true_peak_dbtp);
+  // No 400 ms block above the gate: a range would mean nothing either.
+  if (!loudness.integrated_lufs) return "not measurable (too quiet or too short), " + peak;
+  return LufsText(*loudness.integrated_lufs) + " integrated, range " + Formatted("%.1f LU", loudness.range_lu) +
+         ", " + peak;
 }
 
 }  // namespace tamboro

@@ -1,6 +1,8 @@
 #pragma once
 // How a measured loudness is said, in the closing summary and by --info:
 //   "-16.6 LUFS integrated, range 3.1 LU, true peak +0.8 dBTP"
+//   "not measurable (too quiet or too short), true peak -75.5 dBTP"
+//   "none: the mix is silent"
 
 #include <string>
 

@@ -35,7 +35,7 @@ std::optional<double> LoudnessScale(const Clip& mix, double target_lufs, double 
   }
   if (!measured.integrated_lufs || !measured.true_peak_dbtp) {
     Warn(env, "The mix was not brought to " + target + ": " +
-                  (measured.true_peak_dbtp ? "it is too quiet to measure" : "it is silent"));
+                  (measured.true_peak_dbtp ? "it is too quiet or too short to measure" : "it is silent"));
     return std::nullopt;
   }
   const LoudnessGain gain = GainForLoudness(measured, target_lufs, ceiling_dbtp);

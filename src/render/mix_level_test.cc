@@ -46,7 +46,7 @@ TEST(MixLevelTest, LoudnessIsSaidPlainly) {
 
   Loudness faint;
   faint.true_peak_dbtp = -75.5;
-  EXPECT_EQ(LoudnessText(faint), "too quiet to measure (no 400 ms above -70 LUFS), range 0.0 LU, true peak -75.5 dBTP");
+  EXPECT_EQ(LoudnessText(faint), "not measurable (too quiet or too short), true peak -75.5 dBTP");
   EXPECT_EQ(LoudnessText(Loudness{}), "none: the mix is silent");
 }
 
