@@ -225,7 +225,7 @@ TEST_F(StudioLengthE2eTest, TrimEndsAtTheLastSound) {
   int n = 0;
   for (const std::vector<std::string>& options :
        {std::vector<std::string>{"--trim"}, {"--trim", "--gain", "-20"}, {"--trim", "--normalize"},
-        {"--trim", "--gain", "12"}, {"--trim", "--stems"}}) {
+        {"--trim", "--gain", "12"}, {"--trim", "--loudness", "-10"}, {"--trim", "--stems"}}) {
     SCOPED_TRACE(options.size() > 1 ? options[1] : options[0]);
     const std::string out = Render(pattern, options, "trim" + std::to_string(n++) + ".wav");
     ASSERT_FALSE(out.empty());

@@ -20,7 +20,8 @@ enum LongOnly {
   kFormat, kStereo, kMono, kReverse, kNoReverse, kReverb, kNoReverb, kConfig,
   kKit, kListKits, kMap, kVelocity, kMp3Quality, kMp3Bitrate,
   kRate, kBits, kNoDither, kOggQuality,
-  kLength, kTail, kTrim, kRepeat, kAlign
+  kLength, kTail, kTrim, kRepeat, kAlign,
+  kLoudness, kTruePeak
 };
 
 // The rates a render may be made at: a drum's top octave needs no less, and
@@ -38,6 +39,13 @@ constexpr double kFastestBpm = 400;
 
 // A gain beyond this is a typing mistake, not a level.
 constexpr double kMaxGainDb = 60;
+
+// Loudness targets a release may have (a broadcast's -23 to a loud master's
+// -5) and ceilings for its true peak.
+constexpr double kQuietestLufs = -40;
+constexpr double kLoudestLufs = -5;
+constexpr double kLowestCeilingDb = -9;
+constexpr double kHighestCeilingDb = 0;
 
 // '+': stop at the first argument that is not an option; ':' first: a
 // missing value is told apart from an unknown option.
@@ -85,6 +93,8 @@ constexpr option kLongOptions[] = {
     {"trim", no_argument, nullptr, kTrim},
     {"repeat", required_argument, nullptr, kRepeat},
     {"align", no_argument, nullptr, kAlign},
+    {"loudness", required_argument, nullptr, kLoudness},
+    {"true-peak", required_argument, nullptr, kTruePeak},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -246,6 +256,12 @@ bool TakeOption(int code, const char* value, Options& o, std::string* error) {
       o.repeat = static_cast<int>(*times);
       return true;
     }
+    case kLoudness:
+      o.loudness_lufs = NumberIn(value, kQuietestLufs, kLoudestLufs);
+      return o.loudness_lufs.has_value() || refused("option --loudness takes LUFS from -40 to -5");
+    case kTruePeak:
+      o.true_peak_db = NumberIn(value, kLowestCeilingDb, kHighestCeilingDb);
+      return o.true_peak_db.has_value() || refused("option --true-peak takes dBTP from -9 to 0");
     case kVelocity:
       o.velocity = NumberIn(value, 0, 1);
       return o.velocity.has_value() || refused("option --velocity takes a number from 0 to 1");
@@ -305,6 +321,16 @@ bool ParseArguments(const std::vector<std::string>& args, ParsedArguments* parse
   }
   if (o.normalize && o.gain_db) {
     *error = "options --normalize and --gain cannot go together: choose one";
+    return false;
+  }
+  // One level rule at a time; the ceiling is the loudness target's.
+  if (o.loudness_lufs && (o.normalize || o.gain_db)) {
+    *error = std::string("options --loudness and ") + (o.normalize ? "--normalize" : "--gain") +
+             " cannot go together: choose one";
+    return false;
+  }
+  if (o.true_peak_db && !o.loudness_lufs) {
+    *error = "option --true-peak is the ceiling of --loudness: give one with --loudness";
     return false;
   }
   if (o.mp3_quality && o.mp3_bitrate) {
@@ -369,10 +395,11 @@ std::string HelpText(const std::string& program, const std::string& home) {
          "      --bpm N        the tempo (20 to 400) of the MIDI file and of --length's\n"
          "                     bars; else estimated from the hits\n"
          "                       " + program + " --midi --bpm 174 song.ktb 2\n"
-         "      --info         what the pattern holds, without rendering: layout and kit;\n"
+         "      --info         what the pattern holds, writing nothing: layout and kit;\n"
          "                     each drum's samples (where they resolve, their format, rate,\n"
          "                     channels, length), hits, secondary windows; the output's\n"
-         "                     length; the tempo estimate\n"
+         "                     length and loudness (its mix made in memory); the tempo\n"
+         "                     estimate\n"
          "                       " + program + " --info song.ktb\n"
          "      --json         the same as JSON\n"
          "                       " + program + " --json song.ktb\n"
@@ -418,6 +445,14 @@ std::string HelpText(const std::string& program, const std::string& home) {
          "                     time, as in the MIDI file (not 5 s later); without reverse\n"
          "                     mode it changes nothing\n"
          "                       " + program + " --reverse --align song.ktb wav\n"
+         "      --loudness LUFS\n"
+         "                     bring the mix to an integrated loudness of LUFS (-40 to -5)\n"
+         "                     by one gain, its true peak kept at or under --true-peak\n"
+         "                       " + program + " --loudness -14 song.ktb flac\n"
+         "      --true-peak DB the ceiling of --loudness, in dBTP (-9 to 0, default -1); a\n"
+         "                     target the ceiling forbids is missed, and the run says by\n"
+         "                     how much\n"
+         "                       " + program + " --loudness -9 --true-peak -0.5 song.ktb wav\n"
          "      --kit KIT      play the drums with another kit: a Hydrogen drum kit (its\n"
          "                     folder or drumkit.xml) or an SFZ instrument (.sfz), or a\n"
          "                     kit's name in the kit folders (--list-kits); each drum takes\n"

@@ -57,6 +57,9 @@ struct Options {
   bool trim = false;                // --trim: end at the last sound
   int repeat = 1;                   // --repeat N: the performance N times
   bool align = false;               // --align: reverse mode's sound at the hits' times
+  // Loudness: the mix brought to a loudness by one gain, under a true-peak ceiling.
+  std::optional<double> loudness_lufs;  // --loudness: the integrated loudness wanted
+  std::optional<double> true_peak_db;   // --true-peak: the ceiling, dBTP; needs --loudness
 };
 
 struct ParsedArguments {

@@ -234,6 +234,49 @@ TEST(OptionsTest, LengthOptionsReadAndTheirCombinations) {
   EXPECT_TRUE(parsed.options.align);
 }
 
+// --loudness and its ceiling: their ranges, the ceiling's need of a
+// target, and one level rule at a time.
+TEST(OptionsTest, LoudnessTakesATargetAndACeiling) {
+  const std::string target_range = "option --loudness takes LUFS from -40 to -5, not ";
+  const std::string ceiling_range = "option --true-peak takes dBTP from -9 to 0, not ";
+  const struct {
+    std::vector<std::string> args;
+    std::optional<double> lufs;
+    std::optional<double> ceiling;
+    std::string error;  // empty: taken
+  } cases[] = {
+      {{"--loudness", "-14"}, -14, std::nullopt, ""},
+      {{"--loudness=-40", "--true-peak=0"}, -40, 0, ""},
+      {{"--loudness", "-5", "--true-peak", "-9"}, -5, -9, ""},
+      {{"--loudness", "-4.9"}, std::nullopt, std::nullopt, target_range + "\"-4.9\""},
+      {{"--loudness", "-40.1"}, std::nullopt, std::nullopt, target_range + "\"-40.1\""},
+      {{"--loudness", "loud"}, std::nullopt, std::nullopt, target_range + "\"loud\""},
+      {{"--loudness", "-14", "--true-peak", "0.5"}, std::nullopt, std::nullopt, ceiling_range + "\"0.5\""},
+      {{"--loudness", "-14", "--true-peak", "-9.5"}, std::nullopt, std::nullopt, ceiling_range + "\"-9.5\""},
+      {{"--true-peak", "-1"}, std::nullopt, std::nullopt,
+       "option --true-peak is the ceiling of --loudness: give one with --loudness"},
+      {{"--loudness", "-14", "--normalize"}, std::nullopt, std::nullopt,
+       "options --loudness and --normalize cannot go together: choose one"},
+      {{"--gain", "3", "--loudness", "-14"}, std::nullopt, std::nullopt,
+       "options --loudness and --gain cannot go together: choose one"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.push_back("s.ktb");
+    ParsedArguments parsed;
+    std::string error;
+    EXPECT_EQ(ParseArguments(args, &parsed, &error), c.error.empty()) << args[0] << " " << args[1];
+    EXPECT_EQ(error, c.error);
+    if (!c.error.empty()) continue;
+    EXPECT_EQ(parsed.options.loudness_lufs, c.lufs);
+    EXPECT_EQ(parsed.options.true_peak_db, c.ceiling);
+  }
+  const std::string help = HelpText("tamboro", "/h/ (from --home)");
+  for (const char* option : {"--loudness LUFS", "--true-peak DB"}) {
+    EXPECT_NE(help.find(option), std::string::npos) << option;
+  }
+}
+
 // The help's format line is written by hand; it names every format of the
 // table by its code and word.
 TEST(OptionsTest, HelpNamesEveryFormat) {

@@ -15,6 +15,8 @@
 #include "render/beat_placement.h"
 #include "render/canvas_length.h"
 #include "render/mix_length.h"
+#include "render/loudness_text.h"
+#include "render/render_pattern.h"
 #include "render/secondary_window.h"
 #include "render/working_files.h"
 #include "settings/settings.h"
@@ -63,6 +65,44 @@ json KitVoice(const KitPlayback& kit, int slot) {
   }
   plays["layers"] = layers;
   return plays;
+}
+
+json Optional(const std::optional<double>& value) { return value ? json(*value) : json(nullptr); }
+
+// The mix's loudness, the gain a level option gave it, or why it is not known.
+void MixLoudness(const RenderOutcome& mix, json& info) {
+  if (!mix.loudness) {
+    info["loudness"] = nullptr;
+    info["loudness_problem"] = !mix.failure.empty()     ? mix.failure
+                               : !mix.warnings.empty() ? mix.warnings.back()
+                                                       : std::string("the mix could not be measured");
+    return;
+  }
+  const Loudness& loudness = *mix.loudness;
+  info["loudness"] = {{"integrated_lufs", Optional(loudness.integrated_lufs)},
+                      {"range_lu", loudness.range_lu},
+                      {"true_peak_dbtp", Optional(loudness.true_peak_dbtp)}};
+  if (mix.scale_db) info["mix_gain_db"] = *mix.scale_db;
+}
+
+std::optional<double> OptionalNumber(const json& value) {
+  return value.is_null() ? std::nullopt : std::optional<double>(value.get<double>());
+}
+
+std::string LoudnessLine(const json& info) {
+  if (info["loudness"].is_null()) return "Loudness: unknown: " + info["loudness_problem"].get<std::string>() + "\n";
+  const json& measured = info["loudness"];
+  Loudness loudness;
+  loudness.integrated_lufs = OptionalNumber(measured["integrated_lufs"]);
+  loudness.range_lu = measured["range_lu"].get<double>();
+  loudness.true_peak_dbtp = OptionalNumber(measured["true_peak_dbtp"]);
+  std::string line = "Loudness: " + LoudnessText(loudness);
+  if (info.contains("mix_gain_db")) {
+    char gain[48];
+    std::snprintf(gain, sizeof gain, " (after a gain of %+.2f dB)", info["mix_gain_db"].get<double>());
+    line += gain;
+  }
+  return line + "\n";
 }
 
 json Windows(const std::vector<WindowSpan>& spans) {
@@ -159,6 +199,7 @@ json Describe(const PatternHeader& header, const PatternBody& body, const Settin
   } else {
     info["output_problem"] = "the template " + TemplateFile(request.program_dir) + ": " + problem;
   }
+  if (request.mix != nullptr) MixLoudness(*request.mix, info);
   const std::optional<double> bpm = EstimateTempo(PatternOnsets(header, body));
   if (bpm) {
     info["tempo_bpm"] = *bpm;
@@ -244,6 +285,7 @@ std::string Text(const json& info) {
   } else {
     text += "Output: length unknown: " + info["output_problem"].get<std::string>() + "\n";
   }
+  if (info.contains("loudness")) text += LoudnessLine(info);
   text += info["tempo_bpm"].is_null() ? std::string("Tempo: too few hits to estimate\n")
                                       : "Tempo: about " + Number(info["tempo_bpm"].get<double>(), "%.1f") +
                                             " BPM (estimated; it may be half or double)\n";

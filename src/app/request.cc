@@ -37,6 +37,9 @@ std::optional<Request> BuildRequest(const ParsedArguments& parsed, const std::st
   request.render.mp3 = {o.mp3_quality, o.mp3_bitrate};
   // Length: the tempo of its bars is the run's, set where the job is made.
   request.render.length = {o.length, o.tail.value_or(Tail::kCut), o.trim, o.repeat, o.align};
+  // Loudness: the target and its ceiling.
+  request.render.loudness_lufs = o.loudness_lufs;
+  request.render.true_peak_ceiling_db = o.true_peak_db.value_or(kDefaultTruePeakDb);
   request.midi = {o.midi, o.bpm};
   request.json = o.json;
   request.plot = o.plot;

@@ -310,9 +310,10 @@ class RunSteps {
   RunResult Describe() {
     RunResult result;
     result.made = true;
+    const RenderOutcome mix = MeasureMix();
     result.description = DescribePattern(state_.header, state_.body, state_.settings,
                                          {pattern(), state_.program_dir, request_.home_from, request_.json,
-                                          options_.kit, &options_.length, Tempo()});
+                                          options_.kit, &options_.length, Tempo(), &mix});
     if (request_.plot.empty()) return result;
     std::string path, line;
     if (!DrawPlot(state_.header, state_.body, picture(), options_, &path, &line)) {
@@ -326,6 +327,17 @@ class RunSteps {
       result.description += line;
     }
     return result;
+  }
+
+  // The mix a render with these settings and options would deliver, made
+  // in memory and measured: nothing written, no name claimed.
+  RenderOutcome MeasureMix() {
+    RunState copy = state_;
+    RenderOptions measure = options_;
+    measure.measure_only = true;
+    measure.stems = false;
+    RenderJob job = MakeRenderJob(copy, measure);
+    return env_.render(job, log_);
   }
 
   RunResult MakeMidiOnly() {

@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "console/screen.h"
+#include "render/loudness_text.h"
 #include "render/render_env.h"
 #include "render/render_pattern.h"
 
@@ -54,8 +55,12 @@ void WriteClosingSummary(const RenderOutcome& outcome, RenderEnv& env) {
   if (outcome.scale_db) {
     char level[96];
     std::snprintf(level, sizeof level, "\n\nThe mix was scaled by %+.2f dB.", *outcome.scale_db);
-    env.screen.WriteAlways(level);
-    env.log << level;
+    std::string said = level;
+    // Measured before the 16-bit steps (or the encoder's): the float mix
+    // reads within 0.01 dB of the file.
+    if (outcome.loudness) said += "\nLoudness: " + LoudnessText(*outcome.loudness);
+    env.screen.WriteAlways(said);
+    env.log << said;
   }
   const std::vector<std::string> lines = ClosingSummary(outcome);
   if (lines.empty()) {

@@ -34,6 +34,15 @@ RenderOutcome RenderPattern(RenderJob& job, RenderEnv& env) {
   // Its length before its level: the level is measured on what is delivered.
   if (outcome.mixed) outcome.mixed = ShapeMix(job, env);
   if (outcome.mixed) outcome.scale_db = SetMixLevel(job, env);
+  // What was delivered is what a level option asked for: measured, so the
+  // summary says it.
+  if (outcome.mixed && (outcome.scale_db || job.options.measure_only)) outcome.loudness = MeasureMix(job, env);
+  if (job.options.measure_only) {
+    outcome.output = job.output_base;
+    outcome.warnings = env.notes.all();
+    if (!outcome.mixed) outcome.failure = outcome.warnings.empty() ? "the mix could not be made" : outcome.warnings.back();
+    return outcome;
+  }
 
   OutputClaims own_claims;
   OutputClaims& claims = job.options.claims != nullptr ? *job.options.claims : own_claims;

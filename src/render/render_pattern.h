@@ -12,8 +12,10 @@
 #include "kit/kit_playback.h"
 #include "output/encode_mp3.h"
 #include "pattern/pattern.h"
+#include "audio/loudness.h"
 #include "render/deliver.h"
 #include "render/mix_length.h"
+#include "render/mix_level.h"
 #include "render/output_claims.h"
 #include "render/render_env.h"
 #include "settings/settings.h"
@@ -41,6 +43,10 @@ struct RenderOptions {
   // Length: --length, --tail, --trim, --repeat, --align (shape_mix.h).
   std::optional<double> tempo_bpm;  // the tempo given by --bpm, else estimated from the hits; none when neither
   LengthShape length;
+  // Loudness: one gain to an integrated loudness under a true-peak ceiling.
+  std::optional<double> loudness_lufs;               // --loudness: the target
+  double true_peak_ceiling_db = kDefaultTruePeakDb;  // --true-peak
+  bool measure_only = false;  // the mix made in memory and measured; nothing delivered (--info)
 };
 
 // A loaded pattern and the run's settings, as the renderer takes them.
@@ -65,10 +71,15 @@ struct [[nodiscard]] RenderOutcome {
   int hits_placed = 0;             // of those, the ones placed
   std::vector<std::string> warnings;  // what the run went on after, in order
   std::optional<double> scale_db;     // how the mix was scaled, if it was
+  // Loudness: the mix as delivered, measured when its level was set or when
+  // it was only measured.
+  std::optional<Loudness> loudness;
 };
 
 // Ends, after the closing lines, with a summary of what was left out or
-// went wrong, when anything was.
+// went wrong, when anything was. With `measure_only`, ends after the mix's
+// level: the outcome holds its loudness (or the failure), and nothing is
+// delivered, claimed or written.
 RenderOutcome RenderPattern(RenderJob& job, RenderEnv& env);
 
 }  // namespace tamboro

@@ -184,6 +184,19 @@ class Shaper {
       const float peak = PeakOf(mix);
       if (peak > 0) level = std::pow(10.0, kNormalizedPeakDb / 20) / peak;
     }
+    if (job_.options.loudness_lufs) {
+      // The gate leaves the quiet end out of the loudness and a trim takes
+      // no peak away, so the gain measured now is the gain the level step
+      // will find after the trim.
+      Loudness measured;
+      std::string error;
+      if (!MeasureLoudness(mix, &measured, &error)) return Failed(error);
+      if (measured.integrated_lufs && measured.true_peak_dbtp) {
+        const LoudnessGain gain =
+            GainForLoudness(measured, *job_.options.loudness_lufs, job_.options.true_peak_ceiling_db);
+        level = std::pow(10.0, gain.gain_db / 20);
+      }
+    }
     *end = EndOfSound(mix, static_cast<float>(kSoundFloor / level));
     return true;
   }

@@ -1,0 +1,87 @@
+#include "audio/loudness.h"
+
+#include <ebur128.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "audio/mix.h"
+#include "audio/true_peak.h"
+#include "platform/interrupt.h"
+
+namespace tamboro {
+namespace {
+
+struct MeterDeleter {
+  void operator()(ebur128_state* state) const { ebur128_destroy(&state); }
+};
+using Meter = std::unique_ptr<ebur128_state, MeterDeleter>;
+
+// The true peak is read by a finer oversampler than the meter's own (true_peak.h).
+constexpr int kModes = EBUR128_MODE_I | EBUR128_MODE_LRA | EBUR128_MODE_SAMPLE_PEAK;
+
+// A linear peak in decibels; none for silence.
+std::optional<double> PeakDb(double linear) {
+  if (!(linear > 0)) return std::nullopt;
+  return 20 * std::log10(linear);
+}
+
+// The largest sample of any channel.
+bool SamplePeak(ebur128_state* meter, int channels, double* peak) {
+  *peak = 0;
+  for (int channel = 0; channel < channels; ++channel) {
+    double value = 0;
+    if (ebur128_sample_peak(meter, static_cast<unsigned>(channel), &value) != EBUR128_SUCCESS) return false;
+    *peak = std::max(*peak, value);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool MeasureLoudness(const Clip& clip, Loudness* loudness, std::string* error) {
+  const int channels = clip.channels();
+  Meter meter(ebur128_init(static_cast<unsigned>(channels), static_cast<unsigned long>(clip.rate()), kModes));
+  if (!meter) {
+    *error = "the loudness meter could not be made for " + std::to_string(channels) + " channel(s) at " +
+             std::to_string(clip.rate()) + " Hz";
+    return false;
+  }
+  TruePeakMeter true_peak_meter;
+  if (!true_peak_meter.Start(clip.rate(), channels, error)) return false;
+  std::vector<float> block(static_cast<size_t>(kRenderFrames * channels));
+  for (int64_t at = 0; at < clip.frames(); at += kRenderFrames) {
+    ThrowIfInterrupted();
+    const int64_t n = std::min(kRenderFrames, clip.frames() - at);
+    clip.Render(at, n, block.data());
+    if (ebur128_add_frames_float(meter.get(), block.data(), static_cast<size_t>(n)) != EBUR128_SUCCESS) {
+      *error = "the loudness meter ran out of memory";
+      return false;
+    }
+    if (!true_peak_meter.Add(block.data(), n, error)) return false;
+  }
+  Loudness measured;
+  double integrated = 0;
+  if (ebur128_loudness_global(meter.get(), &integrated) != EBUR128_SUCCESS ||
+      ebur128_loudness_range(meter.get(), &measured.range_lu) != EBUR128_SUCCESS) {
+    *error = "the loudness meter could not sum its blocks";
+    return false;
+  }
+  // No block above the absolute gate reads as minus infinity.
+  if (std::isfinite(integrated)) measured.integrated_lufs = integrated;
+  if (!std::isfinite(measured.range_lu)) measured.range_lu = 0;
+  double true_peak = 0, sample_peak = 0;
+  if (!SamplePeak(meter.get(), channels, &sample_peak)) {
+    *error = "the loudness meter could not give its peak";
+    return false;
+  }
+  if (!true_peak_meter.Finish(&true_peak, error)) return false;
+  measured.true_peak_dbtp = PeakDb(true_peak);
+  measured.sample_peak_dbfs = PeakDb(sample_peak);
+  *loudness = measured;
+  return true;
+}
+
+}  // namespace tamboro
