@@ -17,7 +17,8 @@ namespace {
 enum LongOnly {
   kStems = 256, kNormalize, kGain, kMidi, kMidiOnly, kBpm, kInfo, kJson, kPlot, kHome,
   kFormat, kStereo, kMono, kReverse, kNoReverse, kReverb, kNoReverb, kConfig,
-  kKit, kListKits, kMap, kVelocity, kMp3Quality, kMp3Bitrate
+  kKit, kListKits, kMap, kVelocity, kMp3Quality, kMp3Bitrate,
+  kTags, kTitle, kArtist, kComment
 };
 
 // Tempos a drum pattern may have; beyond them a number is a mistake.
@@ -64,6 +65,10 @@ constexpr option kLongOptions[] = {
     {"velocity", required_argument, nullptr, kVelocity},
     {"mp3-quality", required_argument, nullptr, kMp3Quality},
     {"mp3-bitrate", required_argument, nullptr, kMp3Bitrate},
+    {"tags", no_argument, nullptr, kTags},
+    {"title", required_argument, nullptr, kTitle},
+    {"artist", required_argument, nullptr, kArtist},
+    {"comment", required_argument, nullptr, kComment},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -131,6 +136,7 @@ constexpr Switch kSwitches[] = {
     {kReverb, [](Options& o) { o.reverb = true; }},
     {kNoReverb, [](Options& o) { o.reverb = false; }},
     {kListKits, [](Options& o) { o.list_kits = true; }},
+    {kTags, [](Options& o) { o.tags = true; }},
 };
 
 // "3=Hat Pedal": a drum from 1 to 10 and an instrument's name.
@@ -183,6 +189,10 @@ bool TakeOption(int code, const char* value, Options& o, std::string* error) {
       o.mp3_bitrate = static_cast<int>(*kbps);
       return true;
     }
+    // A tag's text as given; an empty one leaves that tag out.
+    case kTitle: o.title = value; return true;
+    case kArtist: o.artist = value; return true;
+    case kComment: o.comment = value; return true;
     case kVelocity:
       o.velocity = NumberIn(value, 0, 1);
       return o.velocity.has_value() || refused("option --velocity takes a number from 0 to 1");
@@ -310,6 +320,17 @@ std::string HelpText(const std::string& program, const std::string& home) {
          "      --mp3-bitrate K\n"
          "                     an MP3 of constant bitrate K kbit/s (32 to 320)\n"
          "                       " + program + " --mp3-bitrate 192 song.ktb mp3\n"
+         "      --tags         tag every audio file made (the mix, its stems): title (the\n"
+         "                     pattern's name), comment (\"made by TAMBORO v" + kVersionText + " from\n"
+         "                     song.ktb\"), tempo (--bpm, else estimated), encoder, date;\n"
+         "                     without it or the three below the files carry no tags\n"
+         "                       " + program + " --tags song.ktb flac\n"
+         "      --title T      tags, with the title T (a stem's: T, a dash and its drum)\n"
+         "                       " + program + " --title \"Night Groove\" song.ktb mp3\n"
+         "      --artist A     tags, with the artist A (none by default)\n"
+         "                       " + program + " --artist \"The Band\" song.ktb mp3\n"
+         "      --comment C    tags, with the comment C instead of \"made by ...\"\n"
+         "                       " + program + " --comment \"take 3\" song.ktb mp3\n"
          "      --kit KIT      play the drums with another kit: a Hydrogen drum kit (its\n"
          "                     folder or drumkit.xml) or an SFZ instrument (.sfz), or a\n"
          "                     kit's name in the kit folders (--list-kits); each drum takes\n"

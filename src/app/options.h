@@ -42,6 +42,11 @@ struct Options {
   std::optional<double> velocity;  // --velocity: which of the kit's layers play
   std::optional<int> mp3_quality;  // --mp3-quality: variable bitrate, 0 best to 9 smallest
   std::optional<int> mp3_bitrate;  // --mp3-bitrate: a constant bitrate, kbit/s
+  // Tags: written into the audio files when any of these is given.
+  bool tags = false;                   // --tags: every tag with its default
+  std::optional<std::string> title;    // --title: else the pattern's name
+  std::optional<std::string> artist;   // --artist: else none
+  std::optional<std::string> comment;  // --comment: else "made by TAMBORO <version> from <pattern>"
 };
 
 struct ParsedArguments {

@@ -43,6 +43,8 @@ std::optional<Request> BuildRequest(const ParsedArguments& parsed, const std::st
   request.kit.spec = o.kit;
   for (const auto& [drum, instrument] : o.kit_map) request.kit.by_hand.push_back({drum, instrument});
   request.kit.velocity = o.velocity.value_or(kDefaultVelocity);
+  // Tags: any of their options asks for them.
+  if (o.tags || o.title || o.artist || o.comment) request.tags = TagRequest{o.title, o.artist, o.comment};
   // The original form's format after the pattern and --format would be two
   // answers to one question.
   if (o.format && !request.several() && parsed.rest.size() >= 2) {

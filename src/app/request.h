@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/tag_request.h"
 #include "render/render_pattern.h"
 
 namespace tamboro {
@@ -66,6 +67,8 @@ struct Request {
   bool quiet = false;
   int jobs = 0;                          // a batch's conversions at once; 0: one per core
   DrumKitRequest kit;                      // --kit; no spec: the pattern's own samples
+  // Tags: --tags, --title, --artist, --comment; none given: no tags.
+  std::optional<TagRequest> tags;
 
   bool several() const { return patterns.size() > 1; }
 };

@@ -14,6 +14,7 @@
 #include "kit/kit_type.h"
 #include "pattern/read_pattern_body.h"
 #include "pattern/read_pattern_header.h"
+#include "pattern/tempo_estimate.h"
 #include "platform/clock.h"
 #include "platform/interrupt.h"
 #include "platform/log_file.h"
@@ -97,9 +98,13 @@ std::string ArgumentProblem(const RunState& state) {
   return "";
 }
 
-RenderJob MakeRenderJob(RunState& state, const RenderOptions& options) {
+RenderJob MakeRenderJob(RunState& state, const RenderOptions& options, const Request& request) {
   RenderJob job;
   job.options = options;
+  job.options.tempo_bpm = request.midi.bpm ? request.midi.bpm : EstimateTempo(PatternOnsets(state.header, state.body));
+  if (request.tags) {
+    job.options.tags = MakeAudioTags(*request.tags, state.args[0], job.options.tempo_bpm, state.header.start_time);
+  }
   job.program_dir = state.program_dir;
   job.header = state.header;
   job.body = std::move(state.body);
@@ -326,7 +331,7 @@ class RunSteps {
   RunResult Render() {
     screen_.ClearStatusArea();
     screen_.Write("Beginning Construction of Audio File\n");
-    RenderJob job = MakeRenderJob(state_, options_);
+    RenderJob job = MakeRenderJob(state_, options_, request_);
     RunResult result;
     result.outcome = env_.render(job, log_);
     const RenderOutcome& outcome = *result.outcome;

@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <ctime>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "output/audio_tags.h"
 #include "render/output_claims.h"
 #include "render/render_env.h"
 
@@ -26,6 +28,7 @@ struct DeliveryRequest {
   bool no_clobber = false;   // an existing file keeps its name; the output takes the next
   OutputClaims* claims = nullptr;  // names given already; null: none
   std::vector<std::string>* placed = nullptr;  // each file put in place is added; null: not kept
+  std::optional<AudioTags> tags;  // written into the output before it has its name; none: no tags
 };
 
 // A file delivery wrote to disk, and how many of its samples did not fit 16

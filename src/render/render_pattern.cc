@@ -46,6 +46,7 @@ RenderOutcome RenderPattern(RenderJob& job, RenderEnv& env) {
   request.stereo = job.settings.stereo;
   request.start_time = job.header.start_time;
   request.mix_made = outcome.mixed;
+  request.tags = job.options.tags;
   StemsMade stems;
   const auto make_stems = [&](DeliveryResult& result) {
     if (!job.options.stems || !outcome.mixed) return;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kit/kit_playback.h"
+#include "output/audio_tags.h"
 #include "output/encode_mp3.h"
 #include "pattern/pattern.h"
 #include "render/deliver.h"
@@ -33,6 +34,9 @@ struct RenderOptions {
   // When set, a kit's instruments play the samples it maps (outlives the render).
   const KitPlayback* kit = nullptr;
   Mp3Quality mp3;  // how an MP3 (the mix, its stems) is coded
+  // Tags: what the delivered files say of themselves.
+  std::optional<AudioTags> tags;  // the mix's (a stem's title adds its drum); none: no tags, the default
+  std::optional<double> tempo_bpm;  // the tempo given by --bpm, else estimated from the hits; none when neither
 };
 
 // A loaded pattern and the run's settings, as the renderer takes them.
