@@ -32,7 +32,7 @@ class OutputFile;
 // the name without it. False, with the reason, fails the commit.
 struct OnNameTaken {
   std::function<std::string(const std::string& taken)> next_name;
-  std::function<bool(OutputFile& file, std::string* error)> finish;
+  std::function<bool(OutputFile& file, std::string* error)> finish = nullptr;
   explicit operator bool() const { return static_cast<bool>(next_name); }
 };
 
@@ -70,8 +70,9 @@ class OutputFile {
   // Cuts (or lengthens with zeros) the file to `length` bytes; the position
   // stays. False on failure.
   bool Truncate(int64_t length);
-  // Runs the finishing step, if any; puts the data on disk, closes, renames the temporary file to the final
-  // name (or the next free one), then puts the folder on disk.
+  // Runs the finishing step, if any; puts the data on disk, closes, renames
+  // the temporary file to the final name (or the next free one), then puts
+  // the folder on disk.
   bool Commit(std::string* error);
 
  private:
