@@ -95,7 +95,7 @@ bool StartsAsItsFormat(OutputFileStream& stream, TagFormat format) {
     case TagFormat::kFlac: return starts("fLaC");
     case TagFormat::kOggVorbis: return starts("OggS");
     case TagFormat::kWav: return starts("RIFF", "WAVE");
-    case TagFormat::kAiff: return starts("FORM", "AIFF");
+    case TagFormat::kAiff: return starts("FORM", "AIFF") || starts("FORM", "AIFC");  // AIFC: float samples
   }
   return false;
 }
