@@ -98,13 +98,9 @@ std::string ArgumentProblem(const RunState& state) {
   return "";
 }
 
-RenderJob MakeRenderJob(RunState& state, const RenderOptions& options, const Request& request) {
+RenderJob MakeRenderJob(RunState& state, const RenderOptions& options) {
   RenderJob job;
   job.options = options;
-  job.options.tempo_bpm = request.midi.bpm ? request.midi.bpm : EstimateTempo(PatternOnsets(state.header, state.body));
-  if (request.tags) {
-    job.options.tags = MakeAudioTags(*request.tags, state.args[0], job.options.tempo_bpm, state.header.start_time);
-  }
   job.program_dir = state.program_dir;
   job.header = state.header;
   job.body = std::move(state.body);
@@ -331,7 +327,12 @@ class RunSteps {
   RunResult Render() {
     screen_.ClearStatusArea();
     screen_.Write("Beginning Construction of Audio File\n");
-    RenderJob job = MakeRenderJob(state_, options_, request_);
+    // The tempo: given, else heard from the hits; the tags' comes from it.
+    options_.tempo_bpm = request_.midi.bpm ? request_.midi.bpm : EstimateTempo(PatternOnsets(state_.header, state_.body));
+    if (request_.tags) {
+      options_.tags = MakeAudioTags(*request_.tags, pattern(), options_.tempo_bpm, state_.header.start_time);
+    }
+    RenderJob job = MakeRenderJob(state_, options_);
     RunResult result;
     result.outcome = env_.render(job, log_);
     const RenderOutcome& outcome = *result.outcome;
