@@ -21,7 +21,8 @@ enum LongOnly {
   kKit, kListKits, kMap, kVelocity, kMp3Quality, kMp3Bitrate,
   kRate, kBits, kNoDither, kOggQuality,
   kLength, kTail, kTrim, kRepeat, kAlign,
-  kLoudness, kTruePeak
+  kLoudness, kTruePeak,
+  kTags, kTitle, kArtist, kComment
 };
 
 // The rates a render may be made at: a drum's top octave needs no less, and
@@ -95,6 +96,10 @@ constexpr option kLongOptions[] = {
     {"align", no_argument, nullptr, kAlign},
     {"loudness", required_argument, nullptr, kLoudness},
     {"true-peak", required_argument, nullptr, kTruePeak},
+    {"tags", no_argument, nullptr, kTags},
+    {"title", required_argument, nullptr, kTitle},
+    {"artist", required_argument, nullptr, kArtist},
+    {"comment", required_argument, nullptr, kComment},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -165,6 +170,7 @@ constexpr Switch kSwitches[] = {
     {kNoDither, [](Options& o) { o.no_dither = true; }},
     {kTrim, [](Options& o) { o.trim = true; }},
     {kAlign, [](Options& o) { o.align = true; }},
+    {kTags, [](Options& o) { o.tags = true; }},
 };
 
 // "16", "24" or "32f".
@@ -262,6 +268,10 @@ bool TakeOption(int code, const char* value, Options& o, std::string* error) {
     case kTruePeak:
       o.true_peak_db = NumberIn(value, kLowestCeilingDb, kHighestCeilingDb);
       return o.true_peak_db.has_value() || refused("option --true-peak takes dBTP from -9 to 0");
+    // A tag's text as given; an empty one leaves that tag out.
+    case kTitle: o.title = value; return true;
+    case kArtist: o.artist = value; return true;
+    case kComment: o.comment = value; return true;
     case kVelocity:
       o.velocity = NumberIn(value, 0, 1);
       return o.velocity.has_value() || refused("option --velocity takes a number from 0 to 1");
@@ -453,6 +463,17 @@ std::string HelpText(const std::string& program, const std::string& home) {
          "                     target the ceiling forbids is missed, and the run says by\n"
          "                     how much\n"
          "                       " + program + " --loudness -9 --true-peak -0.5 song.ktb wav\n"
+         "      --tags         tag every audio file made (the mix, its stems): title (the\n"
+         "                     pattern's name), comment (\"made by TAMBORO v" + kVersionText + " from\n"
+         "                     song.ktb\"), tempo (--bpm, else estimated), encoder, date;\n"
+         "                     without it or the three below the files carry no tags\n"
+         "                       " + program + " --tags song.ktb flac\n"
+         "      --title T      tags, with the title T (a stem's: T, a dash and its drum)\n"
+         "                       " + program + " --title \"Night Groove\" song.ktb mp3\n"
+         "      --artist A     tags, with the artist A (none by default)\n"
+         "                       " + program + " --artist \"The Band\" song.ktb mp3\n"
+         "      --comment C    tags, with the comment C instead of \"made by ...\"\n"
+         "                       " + program + " --comment \"take 3\" song.ktb mp3\n"
          "      --kit KIT      play the drums with another kit: a Hydrogen drum kit (its\n"
          "                     folder or drumkit.xml) or an SFZ instrument (.sfz), or a\n"
          "                     kit's name in the kit folders (--list-kits); each drum takes\n"

@@ -60,6 +60,11 @@ struct Options {
   // Loudness: the mix brought to a loudness by one gain, under a true-peak ceiling.
   std::optional<double> loudness_lufs;  // --loudness: the integrated loudness wanted
   std::optional<double> true_peak_db;   // --true-peak: the ceiling, dBTP; needs --loudness
+  // Tags: written into the audio files when any of these is given.
+  bool tags = false;                   // --tags: every tag with its default
+  std::optional<std::string> title;    // --title: else the pattern's name
+  std::optional<std::string> artist;   // --artist: else none
+  std::optional<std::string> comment;  // --comment: else "made by TAMBORO <version> from <pattern>"
 };
 
 struct ParsedArguments {

@@ -57,6 +57,8 @@ std::optional<Request> BuildRequest(const ParsedArguments& parsed, const std::st
   request.render.encoding.full_depth = o.rate.has_value() || o.bits.has_value();
   request.render.encoding.dither = o.bits == SampleDepth::k16 && !o.no_dither;
   request.render.encoding.vorbis_quality = o.ogg_quality.value_or(kDefaultVorbisQuality);
+  // Tags: any of their options asks for them.
+  if (o.tags || o.title || o.artist || o.comment) request.tags = TagRequest{o.title, o.artist, o.comment};
   // The original form's format after the pattern and --format would be two
   // answers to one question.
   if (o.format && !request.several() && parsed.rest.size() >= 2) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/tag_request.h"
 #include "render/render_pattern.h"
 
 namespace tamboro {
@@ -70,6 +71,8 @@ struct Request {
   // (what the render takes is in `render`).
   std::optional<int> rate;          // --rate
   std::optional<SampleDepth> bits;  // --bits
+  // Tags: --tags, --title, --artist, --comment; none given: no tags.
+  std::optional<TagRequest> tags;
 
   bool several() const { return patterns.size() > 1; }
 };

@@ -372,6 +372,9 @@ class RunSteps {
     if (std::optional<RunResult> stop = SetTempo()) return std::move(*stop);
     screen_.ClearStatusArea();
     screen_.Write("Beginning Construction of Audio File\n");
+    if (request_.tags) {
+      options_.tags = MakeAudioTags(*request_.tags, pattern(), options_.tempo_bpm, state_.header.start_time);
+    }
     RenderJob job = MakeRenderJob(state_, options_);
     RunResult result;
     result.outcome = env_.render(job, log_);

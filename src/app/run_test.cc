@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
 
 #include "console/screen.h"
+#include "console/version.h"
 #include "platform/clock.h"
 #include "render/render_pattern.h"
 #include "support/ktb_builder.h"
@@ -34,7 +36,7 @@ class RunTest : public ::testing::Test {
   }
 
   // Runs with the given arguments; the first, when "@", is the pattern path.
-  void RunWith(std::vector<std::string> args) {
+  void RunWith(std::vector<std::string> args, const std::optional<Request>& request = std::nullopt) {
     for (auto& arg : args) {
       if (arg == "@") arg = dir_ + "song.ktb";
     }
@@ -47,7 +49,7 @@ class RunTest : public ::testing::Test {
                  outcome.output = "rendered";
                  return outcome;
                }};
-    const RunResult result = tamboro::Run(HomeRequest(), args, env);
+    const RunResult result = tamboro::Run(request ? *request : HomeRequest(), args, env);
     // The render's outcome comes back only when the run got that far.
     EXPECT_EQ(result.outcome.has_value(), job_.has_value());
     if (result.outcome) {
@@ -77,6 +79,50 @@ class RunTest : public ::testing::Test {
 
 constexpr char kTenBalances[] =
     "=0.0\n=0.1\n=0.2\n=0.3\n=0.4\n=-0.5\n=-0.6\n=-0.7\n=-0.8\n=1\n";
+
+// The render is handed the tempo (given, else estimated) and, when asked
+// for, the tags: each text given or its default, the tempo rounded, the
+// date of the run's start.
+TEST_F(RunTest, TheRenderIsHandedTheTempoAndTheTagsAskedFor) {
+  std::time_t start = 1'200'000'000;  // the fixed clock's
+  char date[16];
+  std::strftime(date, sizeof date, "%Y-%m-%d", std::localtime(&start));
+  const std::string program = std::string("TAMBORO v") + kVersionText;
+  const struct {
+    std::optional<TagRequest> tags;
+    std::optional<double> bpm;  // --bpm
+    int hits;                   // a beat apart at 120 BPM
+    std::optional<double> tempo;
+    std::optional<AudioTags> expected;
+  } cases[] = {
+      {std::nullopt, std::nullopt, 8, 120, std::nullopt},
+      {TagRequest{}, 173.6, 8, 173.6, AudioTags{"song", "", "made by " + program + " from song.ktb", 174, program, date}},
+      {TagRequest{"Groove", "Duo", ""}, std::nullopt, 3, std::nullopt, AudioTags{"Groove", "Duo", "", std::nullopt, program, date}},
+  };
+  for (const auto& c : cases) {
+    std::vector<uint32_t> kick;
+    for (int i = 0; i < c.hits; ++i) kick.push_back(100 + 500 * static_cast<uint32_t>(i));
+    KtbBuilder::NewLayout().Sample(0, "Samples\\kick.wav").Hits(0, kick).WriteTo(dir_ + "song.ktb");
+    WriteConfig("0", kTenBalances, "=0\n=0\n");
+    Request request = HomeRequest();
+    request.tags = c.tags;
+    request.midi.bpm = c.bpm;
+    job_.reset();
+    RunWith({"@", "2"}, request);
+    ASSERT_TRUE(job_.has_value());
+    ASSERT_EQ(job_->options.tempo_bpm.has_value(), c.tempo.has_value());
+    if (c.tempo) EXPECT_NEAR(*job_->options.tempo_bpm, *c.tempo, 0.5);
+    ASSERT_EQ(job_->options.tags.has_value(), c.expected.has_value());
+    if (!c.expected) continue;
+    const AudioTags& tags = *job_->options.tags;
+    EXPECT_EQ(tags.title, c.expected->title);
+    EXPECT_EQ(tags.artist, c.expected->artist);
+    EXPECT_EQ(tags.comment, c.expected->comment);
+    EXPECT_EQ(tags.bpm, c.expected->bpm);
+    EXPECT_EQ(tags.encoder, c.expected->encoder);
+    EXPECT_EQ(tags.date, c.expected->date);
+  }
+}
 
 TEST_F(RunTest, NewLayoutHandsTheRendererEverythingItNeeds) {
   KtbBuilder::NewLayout()

@@ -64,6 +64,7 @@ std::optional<OutputFile> OutputFile::Create(const std::string& path, std::strin
 bool OutputFile::Commit(std::string* error) {
   SystemDisk real;
   Disk& disk = disk_ != nullptr ? *disk_ : real;
+  if (on_taken_.finish && !on_taken_.finish(*this, error)) return false;
   std::string why;
   // On disk before it takes the name, so a crash never leaves a name on a
   // file that is not whole.

@@ -22,12 +22,17 @@
 namespace tamboro {
 
 class Disk;
+class OutputFile;
 
 // What Commit does when a file already has the final name. Empty: replace
 // it. Set: keep it, and take the name this gives for the one found taken
 // (asked again while that one is taken too).
+// `finish`, when set, is Commit's first step: the last work on the whole
+// file before it is put on disk and named (its tags), so a file never has
+// the name without it. False, with the reason, fails the commit.
 struct OnNameTaken {
   std::function<std::string(const std::string& taken)> next_name;
+  std::function<bool(OutputFile& file, std::string* error)> finish = nullptr;
   explicit operator bool() const { return static_cast<bool>(next_name); }
 };
 
@@ -62,8 +67,12 @@ class OutputFile {
   int64_t Seek(int64_t offset, int whence);
   int64_t Size() const;
   int64_t Read(void* data, size_t n);
-  // Puts the data on disk, closes, renames the temporary file to the final
-  // name (or the next free one), then puts the folder on disk.
+  // Cuts (or lengthens with zeros) the file to `length` bytes; the position
+  // stays. False on failure.
+  bool Truncate(int64_t length);
+  // Runs the finishing step, if any; puts the data on disk, closes, renames
+  // the temporary file to the final name (or the next free one), then puts
+  // the folder on disk.
   bool Commit(std::string* error);
 
  private:

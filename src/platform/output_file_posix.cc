@@ -107,4 +107,12 @@ int64_t OutputFile::Read(void* data, size_t n) {
   return got;
 }
 
+bool OutputFile::Truncate(int64_t length) {
+  int result;
+  do {
+    result = ::ftruncate(fd_, static_cast<off_t>(length));
+  } while (result != 0 && errno == EINTR);
+  return result == 0;
+}
+
 }  // namespace tamboro

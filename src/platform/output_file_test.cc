@@ -150,6 +150,46 @@ TEST_F(OutputFileTest, DataSyncedBeforeTheRenameAndTheFolderAfter) {
   EXPECT_EQ(Read("song.wav"), "new");
 }
 
+// The finishing step (a file's tags) works on the whole file before it is
+// made durable and named; when it fails, the name keeps what it had.
+TEST_F(OutputFileTest, TheFinishingStepComesBeforeTheSyncAndItsFailureLeavesTheNameAlone) {
+  folder_.Write("song.wav", "earlier");
+  for (const bool finishes : {true, false}) {
+    RecordingDisk disk;
+    OnNameTaken rules;
+    rules.finish = [&](OutputFile& file, std::string* why) {
+      disk.steps.push_back("finish");
+      // What it finds is the whole file; what it leaves is what is named.
+      std::string seen(16, '\0');
+      if (file.Seek(0, SEEK_SET) != 0) return false;
+      seen.resize(static_cast<size_t>(std::max<int64_t>(file.Read(seen.data(), seen.size()), 0)));
+      EXPECT_EQ(seen, "new sound");
+      if (!finishes) {
+        *why = "cannot tag it";
+        return false;
+      }
+      return file.Truncate(3) && file.Seek(0, SEEK_END) == 3 && file.WriteAll("!", 1, why);
+    };
+    std::string error;
+    {
+      std::optional<OutputFile> out = OutputFile::Create(dir_ + "song.wav", &error, rules, disk);
+      ASSERT_TRUE(out) << error;
+      ASSERT_TRUE(out->WriteAll("new sound", 9, &error)) << error;
+      EXPECT_EQ(out->Commit(&error), finishes) << error;
+    }
+    if (finishes) {
+      EXPECT_EQ(disk.steps, (std::vector<std::string>{"finish", "sync data", "rename song.wav", "sync folder " + dir_}));
+      EXPECT_EQ(Read("song.wav"), "new!");
+    } else {
+      EXPECT_EQ(disk.steps, std::vector<std::string>{"finish"});
+      EXPECT_EQ(error, "cannot tag it");
+      EXPECT_EQ(Read("song.wav"), "earlier");
+    }
+    EXPECT_EQ(Others({"song.wav"}), 0);
+    folder_.Write("song.wav", "earlier");
+  }
+}
+
 // Kept: an existing file is never replaced, not even by one that appears
 // between the choice of the name and the rename; the next name is taken.
 TEST_F(OutputFileTest, AKeptNameStaysAndTheFileTakesTheNext) {

@@ -154,4 +154,16 @@ int64_t OutputFile::Read(void* data, size_t n) {
   return got;
 }
 
+bool OutputFile::Truncate(int64_t length) {
+  const HANDLE handle = HandleOf(fd_);
+  LARGE_INTEGER none, here, end;
+  none.QuadPart = 0;
+  end.QuadPart = length;
+  // SetEndOfFile cuts at the file pointer: moved there and back.
+  if (!::SetFilePointerEx(handle, none, &here, FILE_CURRENT)) return false;
+  if (!::SetFilePointerEx(handle, end, nullptr, FILE_BEGIN)) return false;
+  const bool cut = ::SetEndOfFile(handle) != 0;
+  return ::SetFilePointerEx(handle, here, nullptr, FILE_BEGIN) && cut;
+}
+
 }  // namespace tamboro

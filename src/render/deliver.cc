@@ -14,6 +14,7 @@
 #include "platform/paths.h"
 #include "render/output_names.h"
 #include "render/status.h"
+#include "render/tagged_output.h"
 #include "render/working_files.h"
 #include "settings/output_format.h"
 
@@ -166,7 +167,8 @@ DeliveryResult DeliverOutput(DeliveryRequest& request, RenderEnv& env,
     // Claimed, so no other output of the run or its batch has the name.
     const std::string wanted = MixName(place, named_at, row->extension);
     request.output_base = claims.Claim(wanted, request.no_clobber);
-    const OnNameTaken on_taken = NameRule(claims, wanted, request.no_clobber, &request.output_base);
+    const OnNameTaken on_taken =
+        WithTags(NameRule(claims, wanted, request.no_clobber, &request.output_base), request.tags, *row);
     result.delivered = WriteOutput(*row, mix, request, on_taken, env, result, &reason);
     // Named at once: any later step may be where a signal stops the run.
     if (result.delivered && request.placed != nullptr) request.placed->push_back(request.output_base);

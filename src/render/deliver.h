@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <ctime>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "audio/sample_encoding.h"
+#include "output/audio_tags.h"
 #include "render/output_claims.h"
 #include "render/render_env.h"
 
@@ -28,6 +30,7 @@ struct DeliveryRequest {
   OutputClaims* claims = nullptr;  // names given already; null: none
   std::vector<std::string>* placed = nullptr;  // each file put in place is added; null: not kept
   FileEncoding encoding;     // how the output (and a mix kept instead) holds its samples
+  std::optional<AudioTags> tags;  // written into the output before it has its name; none: no tags
 };
 
 // A file delivery wrote to disk, and how many of its samples did not fit 16

@@ -12,6 +12,7 @@
 #include "audio/work_dir.h"
 #include "console/console_writer.h"
 #include "console/screen.h"
+#include "output/audio_tags.h"
 #include "output/mp3_encoder.h"
 #include "render/output_names.h"
 #include "platform/clock.h"
@@ -384,6 +385,12 @@ TEST_F(DeliverTest, QuoteInTheOutputNameIsCarriedAsIs) {
   ASSERT_EQ(result.files.size(), 1u);
   EXPECT_EQ(result.files[0].path, output);
   EXPECT_TRUE(work_dir.persisted.empty());
+}
+
+// Tags asked for go into every format of the table: a row whose extension
+// has no tag format would be delivered untagged (WithTags) and fails here.
+TEST(DeliverFormatsTest, EveryFormatCarriesTags) {
+  for (const OutputFormat& format : OutputFormats()) EXPECT_TRUE(TagFormatOf(format.extension)) << format.word;
 }
 
 // A conversion names its output's type by the extension alone, as the sound

@@ -59,6 +59,7 @@ RenderOutcome RenderPattern(RenderJob& job, RenderEnv& env) {
   request.start_time = job.header.start_time;
   request.mix_made = outcome.mixed;
   request.encoding = job.options.encoding;
+  request.tags = job.options.tags;
   StemsMade stems;
   const auto make_stems = [&](DeliveryResult& result) {
     if (!job.options.stems || !outcome.mixed) return;

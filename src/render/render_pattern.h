@@ -10,6 +10,7 @@
 
 #include "audio/sample_encoding.h"
 #include "kit/kit_playback.h"
+#include "output/audio_tags.h"
 #include "output/encode_mp3.h"
 #include "pattern/pattern.h"
 #include "audio/loudness.h"
@@ -47,6 +48,8 @@ struct RenderOptions {
   std::optional<double> loudness_lufs;               // --loudness: the target
   double true_peak_ceiling_db = kDefaultTruePeakDb;  // --true-peak
   bool measure_only = false;  // the mix made in memory and measured; nothing delivered (--info)
+  // Tags: what the delivered files say of themselves.
+  std::optional<AudioTags> tags;  // the mix's (a stem's title adds its drum); none: no tags, the default
 };
 
 // A loaded pattern and the run's settings, as the renderer takes them.

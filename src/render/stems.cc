@@ -9,12 +9,14 @@
 #include "console/screen.h"
 #include "output/mp3_encoder.h"
 #include "pattern/drums.h"
+#include "pattern/sample_title.h"
 #include "pattern/steering.h"
 #include "render/command_runner.h"
 #include "render/mixdown.h"
 #include "render/output_names.h"
 #include "render/render_pattern.h"
 #include "render/status.h"
+#include "render/tagged_output.h"
 #include "settings/output_format.h"
 #include "render/working_files.h"
 
@@ -67,7 +69,12 @@ StemsMade DeliverStems(const RenderJob& job, RenderEnv& env, const std::string& 
             ? TitledStemName(output, drum, instrument->name, row->extension)
             : StemName(output, drum, job.body.samples[slot], row->extension);
     std::string name = claims.Claim(wanted, job.options.no_clobber);
-    const OnNameTaken on_taken = NameRule(claims, wanted, job.options.no_clobber, &name);
+    std::optional<AudioTags> tags = job.options.tags;
+    if (tags) {
+      tags->title += std::string(kStemTitleSeparator) +
+                     (instrument && !instrument->name.empty() ? instrument->name : SampleTitle(job.body.samples[slot]));
+    }
+    const OnNameTaken on_taken = WithTags(NameRule(claims, wanted, job.options.no_clobber, &name), tags, *row);
     std::string failure;
     int64_t clipped = 0;
     if (row->route == OutputRoute::kMp3Encoder) {
