@@ -84,4 +84,15 @@ bool MeasureLoudness(const Clip& clip, Loudness* loudness, std::string* error) {
   return true;
 }
 
+Loudness Shifted(const Loudness& measured, double gain_db) {
+  Loudness shifted = measured;
+  const auto shift = [gain_db](std::optional<double>& level) {
+    if (level) *level += gain_db;
+  };
+  shift(shifted.integrated_lufs);
+  shift(shifted.true_peak_dbtp);
+  shift(shifted.sample_peak_dbfs);
+  return shifted;
+}
+
 }  // namespace tamboro
