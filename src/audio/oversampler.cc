@@ -98,7 +98,7 @@ Oversampler::Oversampler(int factor) : factor_(factor) {
   sums_.resize(static_cast<size_t>(kChunk));
 }
 
-float Oversampler::PeakAbove(const float* x, int64_t n, float loudest, float known) const {
+float Oversampler::PeakAbove(const float* x, int64_t n, float loudest, float known) {
   const float tail_bound = static_cast<float>(tail_gain_) * loudest * kRoundingMargin;
   for (int64_t start = 0; start < n; start += kChunk) {
     const int64_t count = std::min(kChunk, n - start);

@@ -25,23 +25,22 @@ class Oversampler {
   // The largest sum of tap magnitudes of any phase.
   double worst_gain() const { return worst_gain_; }
 
-
   // The largest of `known` and the magnitudes of the values interpolated at
   // and after each of samples [0, n) of one channel; x is readable over the
   // filter's reach, and no |sample| there passes `loudest`. Each value is
-  // first summed over the middle taps only; the rest of the taps, at most
-  // tail_gain() times `loudest`, are summed only where that could pass the
-  // largest value found.
-  float PeakAbove(const float* x, int64_t n, float loudest, float known) const;
+  // first summed over the middle taps only; the other taps, which add at
+  // most their own worst-case gain times `loudest`, are summed only where
+  // that could pass the largest value found.
+  float PeakAbove(const float* x, int64_t n, float loudest, float known);
 
  private:
   static constexpr int kTaps = 160;  // per phase: see the band in oversampler.cc
 
   int factor_;
-  std::vector<float> phases_;  // phase p's taps at [p * taps_, (p + 1) * taps_)
+  std::vector<float> phases_;  // phase p's taps at [p * kTaps, (p + 1) * kTaps)
   double worst_gain_ = 0;
   double tail_gain_ = 0;  // the largest sum of magnitudes of a phase's taps outside its middle
-  mutable std::vector<float> sums_;
+  std::vector<float> sums_;  // middle-tap sums, reused
 };
 
 }  // namespace tamboro

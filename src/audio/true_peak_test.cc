@@ -15,7 +15,7 @@ namespace {
 // Every value the oversampler makes, before the first sample to after the
 // last, and the samples: what the meter must find without reading it all.
 double EveryValue(const std::vector<float>& samples, int rate, int channels) {
-  const Oversampler over(TruePeakMeter::Factor(rate));
+  Oversampler over(TruePeakMeter::Factor(rate));
   const int64_t frames = static_cast<int64_t>(samples.size()) / channels;
   const int64_t pad = Oversampler::before() + Oversampler::after();
   float peak = 0;
