@@ -19,24 +19,14 @@ struct MeterDeleter {
 };
 using Meter = std::unique_ptr<ebur128_state, MeterDeleter>;
 
-// The true peak is read by a finer oversampler than the meter's own (true_peak.h).
-constexpr int kModes = EBUR128_MODE_I | EBUR128_MODE_LRA | EBUR128_MODE_SAMPLE_PEAK;
+// Both peaks are read by TruePeakMeter: the sample peak on the way, the
+// true peak by a finer oversampler than the meter's own.
+constexpr int kModes = EBUR128_MODE_I | EBUR128_MODE_LRA;
 
 // A linear peak in decibels; none for silence.
 std::optional<double> PeakDb(double linear) {
   if (!(linear > 0)) return std::nullopt;
   return 20 * std::log10(linear);
-}
-
-// The largest sample of any channel.
-bool SamplePeak(ebur128_state* meter, int channels, double* peak) {
-  *peak = 0;
-  for (int channel = 0; channel < channels; ++channel) {
-    double value = 0;
-    if (ebur128_sample_peak(meter, static_cast<unsigned>(channel), &value) != EBUR128_SUCCESS) return false;
-    *peak = std::max(*peak, value);
-  }
-  return true;
 }
 
 }  // namespace
@@ -49,8 +39,7 @@ bool MeasureLoudness(const Clip& clip, Loudness* loudness, std::string* error) {
              std::to_string(clip.rate()) + " Hz";
     return false;
   }
-  TruePeakMeter true_peak_meter;
-  if (!true_peak_meter.Start(clip.rate(), channels, error)) return false;
+  TruePeakMeter true_peak_meter(clip.rate(), channels);
   std::vector<float> block(static_cast<size_t>(kRenderFrames * channels));
   for (int64_t at = 0; at < clip.frames(); at += kRenderFrames) {
     ThrowIfInterrupted();
@@ -60,7 +49,7 @@ bool MeasureLoudness(const Clip& clip, Loudness* loudness, std::string* error) {
       *error = "the loudness meter ran out of memory";
       return false;
     }
-    if (!true_peak_meter.Add(block.data(), n, error)) return false;
+    true_peak_meter.Add(block.data(), n);
   }
   Loudness measured;
   double integrated = 0;
@@ -72,16 +61,21 @@ bool MeasureLoudness(const Clip& clip, Loudness* loudness, std::string* error) {
   // No block above the absolute gate reads as minus infinity.
   if (std::isfinite(integrated)) measured.integrated_lufs = integrated;
   if (!std::isfinite(measured.range_lu)) measured.range_lu = 0;
-  double true_peak = 0, sample_peak = 0;
-  if (!SamplePeak(meter.get(), channels, &sample_peak)) {
-    *error = "the loudness meter could not give its peak";
-    return false;
-  }
-  if (!true_peak_meter.Finish(&true_peak, error)) return false;
-  measured.true_peak_dbtp = PeakDb(true_peak);
-  measured.sample_peak_dbfs = PeakDb(sample_peak);
+  measured.sample_peak_dbfs = PeakDb(true_peak_meter.sample_peak());
+  measured.true_peak_dbtp = PeakDb(true_peak_meter.Finish(clip));
   *loudness = measured;
   return true;
+}
+
+Loudness Shifted(const Loudness& measured, double gain_db) {
+  Loudness shifted = measured;
+  const auto shift = [gain_db](std::optional<double>& level) {
+    if (level) *level += gain_db;
+  };
+  shift(shifted.integrated_lufs);
+  shift(shifted.true_peak_dbtp);
+  shift(shifted.sample_peak_dbfs);
+  return shifted;
 }
 
 }  // namespace tamboro

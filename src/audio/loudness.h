@@ -30,4 +30,11 @@ struct Loudness {
 // Interrupted when a signal was caught, as long work does.
 bool MeasureLoudness(const Clip& clip, Loudness* loudness, std::string* error);
 
+// The loudness of the same sound scaled by `gain_db`: the loudness and both
+// peaks move by the gain, the range stays. Exact for a constant gain on
+// float samples, but for 400 ms blocks that the gain carries across the
+// -70 LUFS absolute gate, which a measure of the scaled sound would count
+// or leave out: a sound that is that quiet in places reads a hair apart.
+Loudness Shifted(const Loudness& measured, double gain_db);
+
 }  // namespace tamboro

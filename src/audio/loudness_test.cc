@@ -85,6 +85,29 @@ TEST(LoudnessTest, TwoLevelsMakeARangeAcrossAClipOfPieces) {
   EXPECT_NEAR(*loudness.integrated_lufs, -22.6, 0.1);
 }
 
+// The loudness of a scaled sound, said from the unscaled one's measure,
+// agrees with a second measure of the scaled sound: the level step
+// measures once and reports the delivered mix from that.
+TEST(LoudnessTest, AGainShiftsTheMeasureAsMeasuringAgainWould) {
+  Clip clip = Sine(44100, 2, 6, 1000, -20, 0, 0.05);
+  clip.Append(Sine(44100, 2, 6, 11025, -6, std::numbers::pi / 4, 0.05).Scaled(0.5f));
+  const Loudness before = Measure(clip);
+  for (double gain_db : {9.5, -3.0, -24.0}) {
+    SCOPED_TRACE(gain_db);
+    const Loudness said = Shifted(before, gain_db);
+    const Loudness again = Measure(clip.Scaled(static_cast<float>(std::pow(10.0, gain_db / 20))));
+    ASSERT_TRUE(said.integrated_lufs && again.integrated_lufs && said.true_peak_dbtp && again.true_peak_dbtp &&
+                said.sample_peak_dbfs && again.sample_peak_dbfs);
+    EXPECT_NEAR(*said.integrated_lufs, *again.integrated_lufs, 0.005);
+    EXPECT_NEAR(said.range_lu, again.range_lu, 0.005);
+    EXPECT_NEAR(*said.true_peak_dbtp, *again.true_peak_dbtp, 0.005);
+    EXPECT_NEAR(*said.sample_peak_dbfs, *again.sample_peak_dbfs, 0.005);
+  }
+  // Silence stays without a level, whatever the gain.
+  const Loudness silent = Shifted(Loudness{}, 6);
+  EXPECT_FALSE(silent.integrated_lufs || silent.true_peak_dbtp || silent.sample_peak_dbfs);
+}
+
 // Silence, and a sound under the absolute gate, have no loudness; silence
 // has no peak either: nothing reads as minus infinity.
 TEST(LoudnessTest, SilenceHasNoLoudnessAndNoPeak) {

@@ -76,7 +76,7 @@ std::vector<float> Samples(const Clip& clip) {
 }
 
 TEST(TpdfDitherTest, TriangularWithinOneStepAndTheSameHoweverRead) {
-  constexpr size_t kSamples = 300000;  // past several of the generator's runs
+  constexpr size_t kSamples = 300000;
   std::vector<float> whole(kSamples);
   TpdfDither first;
   first.Noise(0, kSamples, whole.data());
@@ -93,6 +93,13 @@ TEST(TpdfDitherTest, TriangularWithinOneStepAndTheSameHoweverRead) {
   EXPECT_NEAR(sum / kSamples, 0.0, 0.005);
   EXPECT_NEAR(squares / kSamples, 1.0 / 6, 0.003);
   EXPECT_NEAR(static_cast<double>(inner) / kSamples, 0.75, 0.005);
+  // Neighbours, in time or across the channels, draw independently: a weak
+  // hash of the position would show as a correlation here.
+  for (size_t lag : {1, 2, 3, 64}) {
+    double products = 0;
+    for (size_t i = 0; i + lag < kSamples; ++i) products += static_cast<double>(whole[i]) * whole[i + lag];
+    EXPECT_NEAR(products / (kSamples - lag) / (1.0 / 6), 0.0, 0.01) << "lag " << lag;
+  }
 
   // Read out of order, in odd pieces, by another generator: the same noise.
   std::vector<float> pieces(kSamples, std::numeric_limits<float>::quiet_NaN());

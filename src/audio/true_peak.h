@@ -1,46 +1,62 @@
 #pragma once
-// The true peak of a sound fed block by block: the largest magnitude of the
-// sound oversampled to at least 176.4 kHz by libsoxr (high quality, linear
-// phase), where a peak between the samples shows. libebur128's own reading
-// (a 49-tap filter at the same rate) reads the demo's mix 0.14 dB under
-// what finer readers (ffmpeg's at 192 kHz, sox's at sixteen times) agree
-// on, which a ceiling cannot afford.
+// The true peak of a sound: the largest magnitude of the sound read four
+// times over (at least 176.4 kHz) by a windowed-sinc oversampler
+// (oversampler.h), where a peak between the samples shows. libebur128's
+// own reading (a 49-tap filter) reads the demo's mix 0.14 dB under what
+// finer readers (ffmpeg's at 192 kHz, sox's at sixteen times) agree on,
+// which a ceiling cannot afford.
+//
+// The sound is not oversampled whole. As it streams by, the sample peak of
+// every few frames is kept; no value interpolated in a stretch can pass the
+// largest sample the filter reaches from it times the filter's worst-case
+// gain. Stretches are then read again from the largest such bound down,
+// until the bound falls to the peak already found; within a stretch only
+// the values whose middle taps come near that peak are summed in full
+// (Oversampler::PeakAbove). The answer is the filter's own, exactly.
+//
+//   TruePeakMeter meter(rate, channels);
+//   meter.Add(block, frames);  ... in order
+//   double peak = meter.Finish(clip);  // the clip whose frames were added
 
 #include <cstdint>
-#include <memory>
-#include <string>
 #include <vector>
 
-struct soxr;
+#include "audio/clip.h"
+#include "audio/oversampler.h"
 
 namespace tamboro {
 
 class TruePeakMeter {
  public:
-  TruePeakMeter() = default;
-  ~TruePeakMeter();
-  TruePeakMeter(const TruePeakMeter&) = delete;
-  TruePeakMeter& operator=(const TruePeakMeter&) = delete;
+  TruePeakMeter(int rate, int channels);
 
-  // False, with the reason, when the oversampler cannot be made.
-  bool Start(int rate, int channels, std::string* error);
   // `frames` interleaved frames of the sound, in order.
-  bool Add(const float* samples, int64_t frames, std::string* error);
-  // After the last frames: the largest magnitude, linear; 0 for silence.
-  bool Finish(double* peak, std::string* error);
+  void Add(const float* samples, int64_t frames);
+  // The largest sample so far, linear.
+  float sample_peak() const { return sample_peak_; }
+  // After the last frames: the largest magnitude, linear, between the
+  // samples too; 0 for silence. `sound` is what was added, read again
+  // where a peak may lie. Throws Interrupted when a signal was caught.
+  double Finish(const Clip& sound);
 
   // How many times the rate is multiplied: to 176.4 kHz at least, and
   // twice at the least.
   static int Factor(int rate);
 
  private:
-  bool Take(const float* samples, size_t frames, std::string* error);
+  // By stretch of frames read again at once: no interpolated value there
+  // is larger.
+  std::vector<double> VisitBounds() const;
+  // The largest of `peak` and the values interpolated in frames
+  // [first, first + n).
+  float PeakAbove(const Clip& sound, int64_t first, int64_t n, float peak);
 
-  soxr* soxr_ = nullptr;
-  int channels_ = 0;
-  std::vector<float> out_;
-  size_t out_frames_ = 0;
-  float peak_ = 0;
+  int channels_;
+  Oversampler oversampler_;
+  std::vector<float> stretch_peaks_;  // by stretch of kStretchFrames
+  int64_t frames_ = 0;
+  float sample_peak_ = 0;
+  std::vector<float> frames_read_, channel_;
 };
 
 }  // namespace tamboro

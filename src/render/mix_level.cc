@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "audio/clip.h"
-#include "audio/peak.h"
 #include "audio/work_dir.h"
 #include "render/command_runner.h"
 #include "render/loudness_text.h"
@@ -22,17 +21,10 @@ std::string GainText(double db) {
 }
 
 // The gain to the loudness target, said in the log; none, with a warning,
-// for a mix that cannot be measured or has no loudness to bring anywhere.
-std::optional<double> LoudnessScale(const Clip& mix, double target_lufs, double ceiling_dbtp, RenderEnv& env) {
+// for a mix that has no loudness to bring anywhere.
+std::optional<double> LoudnessScale(const Loudness& measured, double target_lufs, double ceiling_dbtp,
+                                    RenderEnv& env) {
   const std::string target = LufsText(target_lufs);
-  LogLine(env.log, "Loudness " + target + ", true peak at most " + DbtpText(ceiling_dbtp));
-  ShowStatus(env.screen, "Measuring the mix's loudness");
-  Loudness measured;
-  std::string error;
-  if (!MeasureLoudness(mix, &measured, &error)) {
-    Warn(env, "The mix was not brought to " + target + ": " + error);
-    return std::nullopt;
-  }
   if (!measured.integrated_lufs || !measured.true_peak_dbtp) {
     Warn(env, "The mix was not brought to " + target + ": " +
                   (measured.true_peak_dbtp ? "it is too quiet or too short to measure" : "it is silent"));
@@ -50,6 +42,15 @@ std::optional<double> LoudnessScale(const Clip& mix, double target_lufs, double 
   return gain.gain_db;
 }
 
+// The scale --normalize asks for: the sample peak to kNormalizedPeakDb.
+std::optional<double> NormalizeScale(const Loudness& measured, RenderEnv& env) {
+  if (!measured.sample_peak_dbfs) {
+    Warn(env, "The mix was not normalized: it is silent");
+    return std::nullopt;
+  }
+  return kNormalizedPeakDb - *measured.sample_peak_dbfs;
+}
+
 }  // namespace
 
 LoudnessGain GainForLoudness(const Loudness& measured, double target_lufs, double ceiling_dbtp) {
@@ -62,40 +63,58 @@ LoudnessGain GainForLoudness(const Loudness& measured, double target_lufs, doubl
   return gain;
 }
 
-std::optional<double> SetMixLevel(const RenderJob& job, RenderEnv& env) {
+MixLevel SetMixLevel(const RenderJob& job, RenderEnv& env) {
   const RenderOptions& options = job.options;
-  if (!options.normalize && !options.gain_db && !options.loudness_lufs) return std::nullopt;
+  if (!options.normalize && !options.gain_db && !options.loudness_lufs) return {};
   const std::string mix = MixFile(job.program_dir);
-  double scale_db = options.gain_db.value_or(0);
-  if (options.normalize || options.loudness_lufs) {
-    Clip sound;
-    std::string error;
-    if (!env.work_dir.ReadClip(mix, &sound, &error)) {
-      Warn(env, std::string(options.normalize ? "The mix could not be normalized: " : "The mix could not be measured: ") +
-                    error);
-      return std::nullopt;
-    }
+  // A gain alone needs no measure to be applied: a mix that cannot be
+  // measured is still scaled, and only its loudness goes unsaid.
+  const bool needs_measure = options.normalize || options.loudness_lufs;
+  Clip sound;
+  std::string error;
+  const bool read = env.work_dir.ReadClip(mix, &sound, &error);
+  if (!read) {
+    Warn(env, std::string(options.normalize       ? "The mix could not be normalized: "
+                          : options.loudness_lufs ? "The mix could not be measured: "
+                                                  : "The mix's loudness could not be measured: ") +
+                  error);
+    if (needs_measure) return {};
+  }
+  std::optional<Loudness> measured;
+  if (read) {
     if (options.loudness_lufs) {
-      const std::optional<double> to_target =
-          LoudnessScale(sound, *options.loudness_lufs, options.true_peak_ceiling_db, env);
-      if (!to_target) return std::nullopt;
-      scale_db = *to_target;
+      LogLine(env.log, "Loudness " + LufsText(*options.loudness_lufs) + ", true peak at most " +
+                           DbtpText(options.true_peak_ceiling_db));
+    }
+    ShowStatus(env.screen, options.normalize && !options.loudness_lufs ? "Finding the mix's peak"
+                                                                       : "Measuring the mix's loudness");
+    Loudness reading;
+    if (MeasureLoudness(sound, &reading, &error)) {
+      measured = reading;
     } else {
-      ShowStatus(env.screen, "Finding the mix's peak");
-      const float peak = PeakOf(sound);
-      if (peak <= 0) {
-        Warn(env, "The mix was not normalized: it is silent");
-        return std::nullopt;
-      }
-      scale_db = kNormalizedPeakDb - 20 * std::log10(peak);
+      Warn(env, options.loudness_lufs ? "The mix was not brought to " + LufsText(*options.loudness_lufs) + ": " + error
+                                      : "The mix's loudness could not be measured: " + error);
+      if (needs_measure) return {};
     }
   }
-  const CommandResult scaled = env.runner.Run(VolumeCommand(mix, mix, std::pow(10.0, scale_db / 20)));
+  MixLevel level;
+  std::optional<double> scale_db = options.gain_db;
+  if (options.loudness_lufs) {
+    scale_db = LoudnessScale(*measured, *options.loudness_lufs, options.true_peak_ceiling_db, env);
+  } else if (options.normalize) {
+    scale_db = NormalizeScale(*measured, env);
+  }
+  // Unscaled, the mix is as measured.
+  level.loudness = measured;
+  if (!scale_db) return level;
+  const CommandResult scaled = env.runner.Run(VolumeCommand(mix, mix, std::pow(10.0, *scale_db / 20)));
   if (!scaled.ok) {
     Warn(env, "The mix could not be scaled: " + scaled.error);
-    return std::nullopt;
+    return level;
   }
-  return scale_db;
+  level.scale_db = scale_db;
+  if (measured) level.loudness = Shifted(*measured, *scale_db);
+  return level;
 }
 
 std::optional<Loudness> MeasureMix(const RenderJob& job, RenderEnv& env) {

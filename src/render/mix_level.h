@@ -1,9 +1,10 @@
 #pragma once
 // A mix that does not clip: scaled so its peak lands at -1 dBFS
 // (--normalize), by a given number of decibels (--gain), or to a loudness
-// under a true-peak ceiling (--loudness, --true-peak). The peak or the
-// loudness is found in a first pass over the mix as it is summed; the
-// scaling is one more step of the plan, on the mix in place.
+// under a true-peak ceiling (--loudness, --true-peak). One pass over the
+// mix as it is summed measures its loudness and peaks; the gain comes from
+// that, and so does the loudness of the scaled mix; the scaling is one more
+// step of the plan, on the mix in place.
 
 #include <optional>
 
@@ -29,12 +30,19 @@ struct LoudnessGain {
 };
 LoudnessGain GainForLoudness(const Loudness& measured, double target_lufs, double ceiling_dbtp);
 
-// The scale applied, in dB, or none when the options ask for none or it
-// could not be applied (a warning says why).
-std::optional<double> SetMixLevel(const RenderJob& job, RenderEnv& env);
+struct MixLevel {
+  // The scale applied, in dB, or none when the options ask for none or it
+  // could not be applied (a warning says why).
+  std::optional<double> scale_db;
+  // The mix as it now is (scaled, when it was), from the one measurement;
+  // none when the options asked for no level or it could not be measured.
+  std::optional<Loudness> loudness;
+};
+MixLevel SetMixLevel(const RenderJob& job, RenderEnv& env);
 
 // The mix as it will be delivered, measured: none, with a warning, when it
-// cannot be read or measured.
+// cannot be read or measured. For a render whose level step measured
+// nothing.
 std::optional<Loudness> MeasureMix(const RenderJob& job, RenderEnv& env);
 
 }  // namespace tamboro

@@ -33,10 +33,17 @@ RenderOutcome RenderPattern(RenderJob& job, RenderEnv& env) {
   outcome.mixed = MixDownAndCleanUp(job, env);
   // Its length before its level: the level is measured on what is delivered.
   if (outcome.mixed) outcome.mixed = ShapeMix(job, env);
-  if (outcome.mixed) outcome.scale_db = SetMixLevel(job, env);
   // What was delivered is what a level option asked for: measured, so the
-  // summary says it.
-  if (outcome.mixed && (outcome.scale_db || job.options.measure_only)) outcome.loudness = MeasureMix(job, env);
+  // summary says it. The level step measures the mix once and knows how its
+  // gain moved that; only a mix with no level asked for is measured apart.
+  const bool level_asked = job.options.normalize || job.options.gain_db || job.options.loudness_lufs;
+  if (outcome.mixed && level_asked) {
+    MixLevel level = SetMixLevel(job, env);
+    outcome.scale_db = level.scale_db;
+    if (outcome.scale_db || job.options.measure_only) outcome.loudness = std::move(level.loudness);
+  } else if (outcome.mixed && job.options.measure_only) {
+    outcome.loudness = MeasureMix(job, env);
+  }
   if (job.options.measure_only) {
     outcome.output = job.output_base;
     outcome.warnings = env.notes.all();
