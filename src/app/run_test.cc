@@ -111,7 +111,9 @@ TEST_F(RunTest, TheRenderIsHandedTheTempoAndTheTagsAskedFor) {
     RunWith({"@", "2"}, request);
     ASSERT_TRUE(job_.has_value());
     ASSERT_EQ(job_->options.tempo_bpm.has_value(), c.tempo.has_value());
-    if (c.tempo) EXPECT_NEAR(*job_->options.tempo_bpm, *c.tempo, 0.5);
+    if (c.tempo) {
+      EXPECT_NEAR(*job_->options.tempo_bpm, *c.tempo, 0.5);
+    }
     ASSERT_EQ(job_->options.tags.has_value(), c.expected.has_value());
     if (!c.expected) continue;
     const AudioTags& tags = *job_->options.tags;

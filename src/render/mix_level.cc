@@ -53,6 +53,18 @@ std::optional<double> NormalizeScale(const Loudness& measured, RenderEnv& env) {
 
 }  // namespace
 
+std::optional<double> LevelGainDb(const RenderOptions& options, const Loudness& measured) {
+  if (options.loudness_lufs) {
+    if (!measured.integrated_lufs || !measured.true_peak_dbtp) return std::nullopt;
+    return GainForLoudness(measured, *options.loudness_lufs, options.true_peak_ceiling_db).gain_db;
+  }
+  if (options.normalize) {
+    if (!measured.sample_peak_dbfs) return std::nullopt;
+    return kNormalizedPeakDb - *measured.sample_peak_dbfs;
+  }
+  return options.gain_db;
+}
+
 LoudnessGain GainForLoudness(const Loudness& measured, double target_lufs, double ceiling_dbtp) {
   LoudnessGain gain{target_lufs - *measured.integrated_lufs, std::nullopt};
   const double headroom = ceiling_dbtp - *measured.true_peak_dbtp;

@@ -30,6 +30,13 @@ struct LoudnessGain {
 };
 LoudnessGain GainForLoudness(const Loudness& measured, double target_lufs, double ceiling_dbtp);
 
+struct RenderOptions;
+// The gain, in dB, the level options give a mix measured so: --loudness
+// from its integrated loudness and true peak, --normalize from its sample
+// peak, --gain as given; none when they ask for none or the measure gives
+// nothing to bring (silence).
+std::optional<double> LevelGainDb(const RenderOptions& options, const Loudness& measured);
+
 struct MixLevel {
   // The scale applied, in dB, or none when the options ask for none or it
   // could not be applied (a warning says why).

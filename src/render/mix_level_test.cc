@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "render/loudness_text.h"
+#include "render/render_pattern.h"
 
 namespace tamboro {
 namespace {
@@ -32,6 +33,44 @@ TEST(MixLevelTest, TheCeilingHoldsTheGainAndTheShortfallIsSaid) {
     ASSERT_EQ(gain.short_lu.has_value(), c.short_lu.has_value());
     if (c.short_lu) {
       EXPECT_NEAR(*gain.short_lu, *c.short_lu, 1e-9);
+    }
+  }
+}
+
+// Which rule a render's options choose, from one measure; silence gives
+// nothing to bring anywhere.
+TEST(MixLevelTest, TheOptionsChooseTheirRuleFromOneMeasure) {
+  Loudness measured;
+  measured.integrated_lufs = -20;
+  measured.true_peak_dbtp = -3;
+  measured.sample_peak_dbfs = -4;
+  Loudness silent;
+  const auto options = [](std::optional<double> lufs, bool normalize, std::optional<double> gain) {
+    RenderOptions o;
+    o.loudness_lufs = lufs;
+    o.normalize = normalize;
+    o.gain_db = gain;
+    return o;
+  };
+  const struct {
+    const char* what;
+    RenderOptions options;
+    const Loudness& measure;
+    std::optional<double> gain;
+  } cases[] = {
+      {"none asked", options(std::nullopt, false, std::nullopt), measured, std::nullopt},
+      {"--gain as given", options(std::nullopt, false, -6), silent, -6},
+      {"--normalize from the sample peak", options(std::nullopt, true, std::nullopt), measured, 3},
+      {"--loudness under its ceiling", options(-14, false, std::nullopt), measured, 2},
+      {"--normalize of silence", options(std::nullopt, true, std::nullopt), silent, std::nullopt},
+      {"--loudness of silence", options(-14, false, std::nullopt), silent, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::optional<double> gain = LevelGainDb(c.options, c.measure);
+    ASSERT_EQ(gain.has_value(), c.gain.has_value());
+    if (c.gain) {
+      EXPECT_NEAR(*gain, *c.gain, 1e-9);
     }
   }
 }

@@ -178,25 +178,19 @@ class Shaper {
   bool EndOfMix(int64_t* end) {
     Clip mix;
     if (!Read(files_[0], &mix)) return false;
-    double level = 1;
-    if (job_.options.gain_db) level = std::pow(10.0, *job_.options.gain_db / 20);
-    if (job_.options.normalize) {
-      const float peak = PeakOf(mix);
-      if (peak > 0) level = std::pow(10.0, kNormalizedPeakDb / 20) / peak;
-    }
-    if (job_.options.loudness_lufs) {
+    const RenderOptions& options = job_.options;
+    Loudness measured;
+    if (options.loudness_lufs) {
       // The gate leaves the quiet end out of the loudness and a trim takes
-      // no peak away, so the gain measured now is the gain the level step
-      // will find after the trim.
-      Loudness measured;
+      // no peak away, so the gain found now is the one the level step will
+      // find after the trim.
       std::string error;
       if (!MeasureLoudness(mix, &measured, &error)) return Failed(error);
-      if (measured.integrated_lufs && measured.true_peak_dbtp) {
-        const LoudnessGain gain =
-            GainForLoudness(measured, *job_.options.loudness_lufs, job_.options.true_peak_ceiling_db);
-        level = std::pow(10.0, gain.gain_db / 20);
-      }
+    } else if (options.normalize) {
+      const float peak = PeakOf(mix);  // all --normalize needs, and cheaper than a loudness
+      if (peak > 0) measured.sample_peak_dbfs = 20 * std::log10(peak);
     }
+    const double level = std::pow(10.0, LevelGainDb(options, measured).value_or(0) / 20);
     *end = EndOfSound(mix, static_cast<float>(kSoundFloor / level));
     return true;
   }
