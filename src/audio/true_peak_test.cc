@@ -17,16 +17,20 @@ namespace {
 double EveryValue(const std::vector<float>& samples, int rate, int channels) {
   Oversampler over(TruePeakMeter::Factor(rate));
   const int64_t frames = static_cast<int64_t>(samples.size()) / channels;
-  const int64_t pad = Oversampler::before() + Oversampler::after();
+  // Values from after() frames before the first sample to after() frames
+  // past the last, each reading before() samples ahead of it and after()
+  // behind: the silence around the sound must reach that far both ways.
+  const int64_t lead = Oversampler::before() + Oversampler::after();
+  const int64_t trail = 2 * Oversampler::after();
   float peak = 0;
   for (int c = 0; c < channels; ++c) {
-    std::vector<float> x(static_cast<size_t>(frames + 2 * pad), 0.0f);
+    std::vector<float> x(static_cast<size_t>(lead + frames + trail), 0.0f);
     for (int64_t i = 0; i < frames; ++i) {
-      x[static_cast<size_t>(pad + i)] = samples[static_cast<size_t>(i * channels + c)];
-      peak = std::max(peak, std::fabs(x[static_cast<size_t>(pad + i)]));
+      x[static_cast<size_t>(lead + i)] = samples[static_cast<size_t>(i * channels + c)];
+      peak = std::max(peak, std::fabs(x[static_cast<size_t>(lead + i)]));
     }
     // A bound no sample reaches: every value is summed in full.
-    peak = over.PeakAbove(x.data() + pad - Oversampler::after(), frames + 2 * Oversampler::after(), 1e30f, peak);
+    peak = over.PeakAbove(x.data() + lead - Oversampler::after(), frames + 2 * Oversampler::after(), 1e30f, peak);
   }
   return peak;
 }
