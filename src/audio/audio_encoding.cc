@@ -10,6 +10,7 @@
 
 #include "audio/byte_readers.h"
 #include "audio/mix.h"
+#include "audio/quantise.h"
 #include "audio/sndfile_writing.h"
 #include "platform/path_text.h"
 
@@ -88,68 +89,6 @@ bool AudioFileTypeOf(const std::string& path, AudioFileType* type) {
   return false;
 }
 
-int64_t QuantiseTo16(const float* in, size_t n, int16_t* out) {
-  int64_t clipped = 0;
-  for (size_t i = 0; i < n; ++i) {
-    const float v = in[i] * 32768.0f;
-    if (v >= 32767.5f) {
-      out[i] = 32767;
-      ++clipped;
-    } else if (v < -32768.5f) {
-      out[i] = -32768;
-      ++clipped;
-    } else if (v == v) {
-      out[i] = static_cast<int16_t>(std::lrintf(v));
-    } else {
-      out[i] = 0;  // not a number
-    }
-  }
-  return clipped;
-}
-
-int64_t QuantiseTo16Dithered(const float* in, size_t n, const float* noise, int16_t* out) {
-  int64_t clipped = 0;
-  for (size_t i = 0; i < n; ++i) {
-    const float v = in[i] * 32768.0f;
-    if (v >= 32767.5f) {
-      out[i] = 32767;
-      ++clipped;
-    } else if (v < -32768.5f) {
-      out[i] = -32768;
-      ++clipped;
-    } else if (v == v) {
-      // Near full scale the noise may step past the range: held at its edge.
-      out[i] = static_cast<int16_t>(std::clamp(std::lrintf(v + noise[i]), -32768L, 32767L));
-    } else {
-      out[i] = 0;  // not a number
-    }
-  }
-  return clipped;
-}
-
-int64_t QuantiseTo24(const float* in, size_t n, int32_t* out) {
-  constexpr double kScale = 8388608.0;
-  constexpr int32_t kHighest = 8388607;
-  constexpr int32_t kLowest = -8388608;
-  int64_t clipped = 0;
-  for (size_t i = 0; i < n; ++i) {
-    // In double: a float holds 24 bits of mantissa and no more.
-    const double v = static_cast<double>(in[i]) * kScale;
-    if (v >= kHighest + 0.5) {
-      out[i] = kHighest;
-      ++clipped;
-    } else if (v < kLowest - 0.5) {
-      out[i] = kLowest;
-      ++clipped;
-    } else if (v == v) {
-      out[i] = static_cast<int32_t>(std::lrint(v));
-    } else {
-      out[i] = 0;  // not a number
-    }
-  }
-  return clipped;
-}
-
 bool EncodedClipReader::CanEncode(const Clip& clip, AudioFileType type, std::string* error) {
   const uint64_t data = static_cast<uint64_t>(clip.frames()) * clip.channels() * 2;
   if (data > 0xFFFFFFFFull - 64) {
@@ -192,32 +131,21 @@ void EncodedClipReader::Fill(int64_t frame) {
   const int64_t n = std::min(kRenderFrames, clip_.frames() - frame);
   floats_.resize(static_cast<size_t>(n * channels));
   clip_.Render(frame, n, floats_.data());
-  pcm_.resize(floats_.size());
-  int64_t clipped = 0;
+  stage_.resize(floats_.size() * 2);
+  const float* noise = nullptr;
   if (dither_) {
     noise_.resize(floats_.size());
     noise_source_.Noise(static_cast<uint64_t>(frame * channels), noise_.size(), noise_.data());
-    clipped = QuantiseTo16Dithered(floats_.data(), floats_.size(), noise_.data(), pcm_.data());
-  } else {
-    clipped = QuantiseTo16(floats_.data(), floats_.size(), pcm_.data());
+    noise = noise_.data();
   }
+  const int64_t clipped = EncodePcm16(floats_.data(), floats_.size(), noise,
+                                      type_ == AudioFileType::kWav ? ByteOrder::kLittle : ByteOrder::kBig,
+                                      stage_.data());
   if (frame + n > encoded_to_) {
     // Count only frames not counted before; a partly new block counts whole
     // only when it starts at the mark, which is how sequential reads go.
     if (frame >= encoded_to_) clipped_ += clipped;
     encoded_to_ = frame + n;
-  }
-  stage_.resize(pcm_.size() * 2);
-  char* out = stage_.data();
-  for (int16_t s : pcm_) {
-    const uint16_t u = static_cast<uint16_t>(s);
-    if (type_ == AudioFileType::kWav) {
-      *out++ = static_cast<char>(u & 0xff);
-      *out++ = static_cast<char>(u >> 8);
-    } else {
-      *out++ = static_cast<char>(u >> 8);
-      *out++ = static_cast<char>(u & 0xff);
-    }
   }
   stage_frame_ = frame;
 }

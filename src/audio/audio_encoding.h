@@ -21,15 +21,6 @@ enum class AudioFileType { kWav, kAiff };
 // The type a path's extension names: ".wav", or ".aiff"/".aif" (any case).
 bool AudioFileTypeOf(const std::string& path, AudioFileType* type);
 
-// Float samples to 16-bit: scaled by 32768, rounded to nearest, clipped to
-// the 16-bit range. Returns how many were clipped.
-int64_t QuantiseTo16(const float* in, size_t n, int16_t* out);
-// The same with noise[i] (in 16-bit steps) added before the rounding. The
-// count is of samples that did not fit before the noise, as without it.
-int64_t QuantiseTo16Dithered(const float* in, size_t n, const float* noise, int16_t* out);
-// Float samples to 24-bit values: scaled by 2^23, rounded, clipped.
-int64_t QuantiseTo24(const float* in, size_t n, int32_t* out);
-
 // The file's bytes, made from the clip as they are read.
 class EncodedClipReader : public ByteReader {
  public:
@@ -59,7 +50,6 @@ class EncodedClipReader : public ByteReader {
   std::string stage_;         // encoded bytes of frames from stage_frame_ on
   int64_t encoded_to_ = 0;    // frames counted for clipping
   std::vector<float> floats_;  // reused by Fill
-  std::vector<int16_t> pcm_;
   int64_t clipped_ = 0;
   bool dither_;
   TpdfDither noise_source_;

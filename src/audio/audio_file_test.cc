@@ -16,6 +16,7 @@
 #include "audio/audio_decoding.h"
 #include "audio/audio_encoding.h"
 #include "audio/audio_probe.h"
+#include "audio/quantise.h"
 #include "audio/sample_block.h"
 #include "audio/sound_builder.h"
 #include "platform/this_system.h"

@@ -17,6 +17,7 @@
 #include "audio/audio_encoding.h"
 #include "audio/compressed_encoding.h"
 #include "audio/dither.h"
+#include "audio/quantise.h"
 #include "platform/this_system.h"
 #include "support/sound_files.h"
 #include "support/sox_decoder.h"

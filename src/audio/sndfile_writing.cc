@@ -8,6 +8,7 @@
 
 #include "audio/audio_encoding.h"
 #include "audio/dither.h"
+#include "audio/quantise.h"
 #include "audio/mix.h"
 #include "platform/interrupt.h"
 

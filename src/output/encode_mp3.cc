@@ -12,6 +12,7 @@
 #include "audio/byte_reader.h"
 #include "audio/clip.h"
 #include "audio/mix.h"
+#include "audio/quantise.h"
 #include "audio/work_dir.h"
 #include "output/bladeenc.h"
 #include "platform/interrupt.h"
