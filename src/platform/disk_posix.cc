@@ -16,6 +16,12 @@ bool SystemDisk::SyncData(int fd, std::string* error) {
   return false;
 }
 
+void SystemDisk::StartWriteBack(int fd, int64_t offset) {
+  // Not waited for and not looked at: any failure of the writing shows in
+  // SyncData's fsync.
+  (void)::sync_file_range(fd, offset, 0, SYNC_FILE_RANGE_WRITE);
+}
+
 Placed SystemDisk::RenameIntoPlace(const std::string& from, const std::string& to, bool replace,
                                   std::string* error) {
   if (replace) {

@@ -18,6 +18,10 @@ bool SystemDisk::SyncData(int fd, std::string* error) {
   return false;
 }
 
+// Windows has no call that starts a range's writing without waiting for
+// it; its cache writes behind on its own, and FlushFileBuffers waits.
+void SystemDisk::StartWriteBack(int, int64_t) {}
+
 Placed SystemDisk::RenameIntoPlace(const std::string& from, const std::string& to, bool replace,
                                    std::string* error) {
   // Write-through: the call returns once the move is on disk, which is all

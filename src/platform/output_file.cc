@@ -15,6 +15,10 @@ namespace {
 // run makes of one name, few enough to end a loop of names always taken.
 constexpr int kMostNamesTried = 10000;
 
+// Large enough that the hints cost nothing, small enough that the disk
+// starts early in a file of a few seconds of sound.
+constexpr int64_t kWriteBackStep = int64_t{4} << 20;
+
 }  // namespace
 
 OutputFile::OutputFile(std::string path, std::string temp, int fd, OnNameTaken on_taken, Disk* disk)
@@ -31,7 +35,9 @@ OutputFile::OutputFile(OutputFile&& other) noexcept
       note_(std::move(other.note_)),
       fd_(std::exchange(other.fd_, -1)),
       on_taken_(std::move(other.on_taken_)),
-      disk_(other.disk_) {
+      disk_(other.disk_),
+      written_(other.written_),
+      started_to_(other.started_to_) {
   other.temp_.clear();
 }
 
@@ -44,12 +50,22 @@ OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
     fd_ = std::exchange(other.fd_, -1);
     on_taken_ = std::move(other.on_taken_);
     disk_ = other.disk_;
+    written_ = other.written_;
+    started_to_ = other.started_to_;
     other.temp_.clear();
   }
   return *this;
 }
 
 OutputFile::~OutputFile() { Discard(); }
+
+void OutputFile::Wrote(size_t n) {
+  written_ += static_cast<int64_t>(n);
+  if (written_ - started_to_ < kWriteBackStep) return;
+  SystemDisk real;
+  (disk_ != nullptr ? *disk_ : real).StartWriteBack(fd_, started_to_);
+  started_to_ = written_;
+}
 
 std::optional<OutputFile> OutputFile::Create(const std::string& path, std::string* error,
                                              OnNameTaken on_taken) {

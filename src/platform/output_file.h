@@ -84,6 +84,9 @@ class OutputFile {
   static std::optional<OutputFile> Make(const std::string& path, std::string* error,
                                         OnNameTaken on_taken, Disk* disk);
   void Discard();
+  // Counts bytes written and, every kWriteBackStep of them, has the disk
+  // start writing them.
+  void Wrote(size_t n);
   static bool CloseFile(int fd, std::string* error);
   static std::string FolderOf(const std::string& path);
 
@@ -93,6 +96,8 @@ class OutputFile {
   int fd_ = -1;
   OnNameTaken on_taken_;
   Disk* disk_ = nullptr;  // null: the real disk
+  int64_t written_ = 0;     // by WriteAll
+  int64_t started_to_ = 0;  // handed to the disk's writing so far
 };
 
 }  // namespace tamboro

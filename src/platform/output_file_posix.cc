@@ -76,6 +76,7 @@ std::optional<OutputFile> OutputFile::Make(const std::string& path, std::string*
 
 bool OutputFile::WriteAll(const void* data, size_t n, std::string* error) {
   const char* p = static_cast<const char*>(data);
+  const size_t total = n;
   while (n > 0) {
     const ssize_t written = ::write(fd_, p, n);
     if (written < 0) {
@@ -89,6 +90,7 @@ bool OutputFile::WriteAll(const void* data, size_t n, std::string* error) {
     p += written;
     n -= static_cast<size_t>(written);
   }
+  Wrote(total);
   return true;
 }
 

@@ -128,6 +128,10 @@ class RecordingDisk : public Disk {
     steps.push_back("sync folder " + folder);
     return real_.SyncFolder(folder, error);
   }
+  void StartWriteBack(int fd, int64_t offset) override {
+    steps.push_back("start writing from " + std::to_string(offset));
+    real_.StartWriteBack(fd, offset);
+  }
 
   std::vector<std::string> steps;
   bool taken_once = false;
@@ -148,6 +152,22 @@ TEST_F(OutputFileTest, DataSyncedBeforeTheRenameAndTheFolderAfter) {
   ASSERT_TRUE(out->Commit(&error)) << error;
   EXPECT_EQ(disk.steps, (std::vector<std::string>{"sync data", "rename song.wav", "sync folder " + dir_}));
   EXPECT_EQ(Read("song.wav"), "new");
+}
+
+// A long file's disk writing starts while it is written, every few MiB from
+// where the last start left off, and the sync at the end still comes first
+// before the name.
+TEST_F(OutputFileTest, ALongFileStartsItsDiskWritingAsItGoes) {
+  RecordingDisk disk;
+  std::string error;
+  std::optional<OutputFile> out = OutputFile::Create(dir_ + "long.wav", &error, {}, disk);
+  ASSERT_TRUE(out) << error;
+  const std::string mib(1 << 20, 'x');
+  for (int i = 0; i < 9; ++i) ASSERT_TRUE(out->WriteAll(mib.data(), mib.size(), &error)) << error;
+  ASSERT_TRUE(out->Commit(&error)) << error;
+  EXPECT_EQ(disk.steps, (std::vector<std::string>{"start writing from 0", "start writing from 4194304",
+                                                  "sync data", "rename long.wav", "sync folder " + dir_}));
+  EXPECT_EQ(fs::file_size(dir_ + "long.wav"), 9u << 20);
 }
 
 // The finishing step (a file's tags) works on the whole file before it is

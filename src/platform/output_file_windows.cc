@@ -111,6 +111,7 @@ std::optional<OutputFile> OutputFile::Make(const std::string& path, std::string*
 
 bool OutputFile::WriteAll(const void* data, size_t n, std::string* error) {
   const char* p = static_cast<const char*>(data);
+  const size_t total = n;
   while (n > 0) {
     DWORD written = 0;
     if (!::WriteFile(HandleOf(fd_), p, static_cast<DWORD>(std::min(n, kLargestCall)), &written, nullptr)) {
@@ -124,6 +125,7 @@ bool OutputFile::WriteAll(const void* data, size_t n, std::string* error) {
     p += written;
     n -= written;
   }
+  Wrote(total);
   return true;
 }
 
