@@ -126,12 +126,10 @@ bool EncodedClipReader::Seek(uint64_t offset) {
   return true;
 }
 
-void EncodedClipReader::Fill(int64_t frame) {
+void EncodedClipReader::Encode(int64_t frame, int64_t n, char* dst) {
   const int channels = clip_.channels();
-  const int64_t n = std::min(kRenderFrames, clip_.frames() - frame);
   floats_.resize(static_cast<size_t>(n * channels));
   clip_.Render(frame, n, floats_.data());
-  stage_.resize(floats_.size() * 2);
   const float* noise = nullptr;
   if (dither_) {
     noise_.resize(floats_.size());
@@ -139,14 +137,19 @@ void EncodedClipReader::Fill(int64_t frame) {
     noise = noise_.data();
   }
   const int64_t clipped = EncodePcm16(floats_.data(), floats_.size(), noise,
-                                      type_ == AudioFileType::kWav ? ByteOrder::kLittle : ByteOrder::kBig,
-                                      stage_.data());
+                                      type_ == AudioFileType::kWav ? ByteOrder::kLittle : ByteOrder::kBig, dst);
   if (frame + n > encoded_to_) {
     // Count only frames not counted before; a partly new block counts whole
     // only when it starts at the mark, which is how sequential reads go.
     if (frame >= encoded_to_) clipped_ += clipped;
     encoded_to_ = frame + n;
   }
+}
+
+void EncodedClipReader::Fill(int64_t frame) {
+  const int64_t n = std::min(kRenderFrames, clip_.frames() - frame);
+  stage_.resize(static_cast<size_t>(n * clip_.channels()) * 2);
+  Encode(frame, n, stage_.data());
   stage_frame_ = frame;
 }
 
@@ -164,7 +167,20 @@ size_t EncodedClipReader::Read(void* dst, size_t n) {
     }
     const uint64_t d = at_ - header_.size();
     const uint64_t stage_start = static_cast<uint64_t>(stage_frame_) * frame_bytes;
-    if (stage_frame_ < 0 || d < stage_start || d >= stage_start + stage_.size()) {
+    const bool staged = stage_frame_ >= 0 && d >= stage_start && d < stage_start + stage_.size();
+    if (!staged && d % frame_bytes == 0 && n - done >= frame_bytes) {
+      // Whole frames asked for from a frame's start: made straight into
+      // the caller's buffer, with no copy (a sequential read goes so).
+      const auto frame = static_cast<int64_t>(d / frame_bytes);
+      const int64_t frames = std::min({kRenderFrames, static_cast<int64_t>((n - done) / frame_bytes),
+                                       clip_.frames() - frame});
+      Encode(frame, frames, out + done);
+      const size_t count = static_cast<size_t>(frames) * frame_bytes;
+      done += count;
+      at_ += count;
+      continue;
+    }
+    if (!staged) {
       Fill(static_cast<int64_t>(d / frame_bytes));
       continue;
     }

@@ -39,6 +39,10 @@ class EncodedClipReader : public ByteReader {
 
  private:
   EncodedClipReader(Clip clip, AudioFileType type, std::string header, bool dither);
+  // Frames [frame, frame + n) as the file's bytes into dst, their clipped
+  // samples counted.
+  void Encode(int64_t frame, int64_t n, char* dst);
+  // A block from `frame` into stage_.
   void Fill(int64_t frame);
 
   Clip clip_;
