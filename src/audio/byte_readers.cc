@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "audio/write_behind.h"
 #include "platform/interrupt.h"
 #include "platform/output_file.h"
 
@@ -53,20 +54,22 @@ bool WriteToFile(ByteReader& reader, const std::string& path, std::string* error
                  const OnNameTaken& on_taken) {
   std::optional<OutputFile> out = OutputFile::Create(path, error, on_taken);
   if (!out) return false;
-  constexpr size_t kBlockBytes = size_t{1} << 16;
-  std::vector<char> buf(kBlockBytes);
   if (!reader.Seek(0)) {
     *error = "cannot read the sound for \"" + path + "\"";
     return false;
   }
+  // The sound is made while the block before it is written.
+  WriteBehind writer(*out);
   while (true) {
     // A long mix is made as it is written: this is where an interrupted run
     // notices, and `out` takes its temporary file with it.
     ThrowIfInterrupted();
-    const size_t n = reader.Read(buf.data(), buf.size());
+    std::vector<char>& block = writer.Block();
+    const size_t n = reader.Read(block.data(), block.size());
     if (n == 0) break;
-    if (!out->WriteAll(buf.data(), n, error)) return false;
+    if (!writer.Write(n, error)) return false;
   }
+  if (!writer.Finish(error)) return false;
   return out->Commit(error);
 }
 
