@@ -16,13 +16,18 @@
 #include "audio/audio_decoding.h"
 #include "audio/audio_encoding.h"
 #include "audio/audio_probe.h"
+#include "audio/byte_readers.h"
 #include "audio/quantise.h"
 #include "audio/sample_block.h"
 #include "audio/sound_builder.h"
+#include "platform/interrupt.h"
 #include "platform/this_system.h"
+#include "support/death_test_folder.h"
+#include "support/file_size_limit.h"
 #include "support/sound_files.h"
 #include "support/sox_decoder.h"
 #include "support/test_folder.h"
+#include "support/user_interrupt.h"
 
 namespace tamboro {
 namespace {
@@ -139,6 +144,76 @@ TEST(AudioFileTest, QuantisingAtTheEdgesOfTheRange) {
   }
   ASSERT_EQ(read.samples.size(), std::size(cases));
   for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(read.samples[i], cases[i].want) << cases[i].scaled;
+}
+
+// The file is written a block behind its making, on a thread of its own: a
+// write that fails there (a full disk) still fails the call with the
+// system's reason, and an earlier file of the name stays as it was.
+TEST(AudioFileTest, AFullDiskFailsTheWriteAndKeepsTheEarlierFile) {
+  if (ThisSystem() == System::kWindows) GTEST_SKIP() << "a full disk is made with a POSIX file size limit";
+  TestFolder dir;
+  const Clip twenty_seconds = Clip::Silence(44100, 2, 20 * 44100);  // 3.5 MB: several blocks
+  for (const char* name : {"song.wav", "song.aiff"}) {
+    SCOPED_TRACE(name);
+    const std::string path = dir.path() + name;
+    std::ofstream(path) << "an earlier song";
+    AudioFileType type;
+    ASSERT_TRUE(AudioFileTypeOf(path, &type));
+    std::string error;
+    bool written = true;
+    {
+      testing::FileSizeLimit full_disk(1 << 20);
+      written = WriteAudioFile(path, twenty_seconds, type, {}, nullptr, &error);
+    }
+    EXPECT_FALSE(written);
+    EXPECT_NE(error.find(path), std::string::npos) << error;
+    EXPECT_NE(error.find("File too large"), std::string::npos) << error;
+    std::stringstream kept;
+    kept << std::ifstream(path).rdbuf();
+    EXPECT_EQ(kept.str(), "an earlier song");
+  }
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"song.aiff", "song.wav"}));
+}
+
+// A caught signal stops the making at the next block, while the block
+// before it may still be being written: the temporary file goes all the
+// same. In a child process, since a caught signal stays noted.
+TEST(AudioFileDeathTest, InterruptLeavesNoFile) {
+  // The file's bytes, with a signal caught once a few blocks are made.
+  class InterruptedReader : public ByteReader {
+   public:
+    explicit InterruptedReader(std::unique_ptr<EncodedClipReader> bytes) : bytes_(std::move(bytes)) {}
+    uint64_t Size() const override { return bytes_->Size(); }
+    bool Seek(uint64_t offset) override { return bytes_->Seek(offset); }
+    size_t Read(void* dst, size_t n) override {
+      if (++reads_ == 4) testing::UserInterrupt();
+      return bytes_->Read(dst, n);
+    }
+
+   private:
+    std::unique_ptr<EncodedClipReader> bytes_;
+    int reads_ = 0;
+  };
+  testing::DeathTestFolder dir;
+  EXPECT_EXIT(
+      {
+        CatchInterrupts();
+        std::string error;
+        InterruptedReader reader(
+            EncodedClipReader::Make(Clip::Silence(44100, 2, 60 * 44100), AudioFileType::kWav, &error));
+        try {
+          WriteToFile(reader, dir.path() + "song.wav", &error);
+        } catch (const Interrupted&) {
+          std::_Exit(std::filesystem::is_empty(dir.path()) ? 0 : 2);
+        }
+        std::_Exit(1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST(AudioFileTest, TypeComesFromTheExtension) {
