@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -94,16 +95,21 @@ bool DecodeFrames(FrameSource& source, const std::string& name, int64_t max_seco
   // Read to the end, never trusting the length a header claims: one frame
   // past the longest usable sound is enough to refuse it.
   const int64_t max_frames = max_seconds * source.rate();
-  constexpr int64_t kReadFrames = 65536;
+  constexpr int64_t kReadFrames = 8192;
   SoundBuilder built(source.rate(), channels);
   built.Expect(std::min(source.frames_hint(), max_frames));
-  std::vector<float> buf(static_cast<size_t>(kReadFrames * channels));
+  // As long as the header says the sound is (and one frame more, which
+  // finds the end), up to a block small enough to come from memory the
+  // process has used before; not zeroed before it is read into.
+  const int64_t buffer_frames = std::clamp<int64_t>(source.frames_hint() + 1, 1024, kReadFrames);
+  const std::unique_ptr<float[]> buffer(new float[static_cast<size_t>(buffer_frames * channels)]);
+  float* const buf = buffer.get();
   int64_t non_numbers = 0;
   while (true) {
-    const int64_t want = std::min(kReadFrames, max_frames + 1 - built.frames());
+    const int64_t want = std::min(buffer_frames, max_frames + 1 - built.frames());
     int64_t got = 0;
     std::string why;
-    if (!source.Read(buf.data(), want, &got, &why)) {
+    if (!source.Read(buf, want, &got, &why)) {
       *error = "cannot read \"" + name + "\": " + why;
       return false;
     }
@@ -111,8 +117,8 @@ bool DecodeFrames(FrameSource& source, const std::string& name, int64_t max_seco
     // A float file may hold NaN or infinity: played, one such sample makes
     // the whole mix nonsense, so the sound is refused by name.
     const size_t values = static_cast<size_t>(got * channels);
-    non_numbers += std::count_if(buf.begin(), buf.begin() + values, [](float v) { return !std::isfinite(v); });
-    built.Append(buf.data(), got);
+    non_numbers += std::count_if(buf, buf + values, [](float v) { return !std::isfinite(v); });
+    built.Append(buf, got);
     if (built.frames() > max_frames) {
       const bool hours = max_seconds % 3600 == 0;
       *error = "\"" + name + "\" is longer than " + std::to_string(hours ? max_seconds / 3600 : max_seconds) +

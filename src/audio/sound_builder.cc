@@ -21,8 +21,17 @@ void SoundBuilder::Append(const float* frames, int64_t n) {
   while (n > 0) {
     const int64_t room = kBuilderBlockFrames - pending_frames();
     const int64_t m = std::min(n, room);
-    pending_.insert(pending_.end(), frames, frames + m * channels);
-    frames += m * channels;
+    const float* end = frames + m * channels;
+    if (pending_.empty() && std::all_of(frames, end, [](float v) { return v == 0; })) {
+      silent_frames_ += m;  // a block that is silent so far is counted, not copied
+    } else {
+      if (silent_frames_ > 0) {
+        pending_.insert(pending_.end(), static_cast<size_t>(silent_frames_ * channels), 0.0f);
+        silent_frames_ = 0;
+      }
+      pending_.insert(pending_.end(), frames, end);
+    }
+    frames = end;
     n -= m;
     if (pending_frames() == kBuilderBlockFrames) {
       Flush();
@@ -32,11 +41,16 @@ void SoundBuilder::Append(const float* frames, int64_t n) {
 }
 
 void SoundBuilder::Flush() {
+  if (silent_frames_ > 0) {
+    clip_.Append(Clip::Silence(clip_.rate(), clip_.channels(), silent_frames_));
+    silent_frames_ = 0;
+    return;
+  }
   if (pending_.empty()) return;
   const int64_t n = pending_frames();
   if (std::all_of(pending_.begin(), pending_.end(), [](float v) { return v == 0; })) {
-    // Held as silence (the template, a canvas, the quiet stretches of a
-    // long sample), so work over it stays cheap.
+    // Held as silence (a canvas, the quiet stretches of a long sample), so
+    // work over it stays cheap.
     clip_.Append(Clip::Silence(clip_.rate(), clip_.channels(), n));
     pending_.clear();
     return;

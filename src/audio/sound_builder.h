@@ -32,12 +32,17 @@ class SoundBuilder {
   Clip Finish();
 
  private:
-  int64_t pending_frames() const { return static_cast<int64_t>(pending_.size()) / clip_.channels(); }
+  int64_t pending_frames() const {
+    return silent_frames_ + static_cast<int64_t>(pending_.size()) / clip_.channels();
+  }
   void Flush();
   void ReserveBlock();
 
   Clip clip_;
-  std::vector<float> pending_;  // the block being filled
+  // The block being filled: silent_frames_ of silence, not yet held, or
+  // the frames in pending_ (never both).
+  int64_t silent_frames_ = 0;
+  std::vector<float> pending_;
   int64_t expected_ = 0;        // frames() the caller expects in all
 };
 
