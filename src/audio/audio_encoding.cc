@@ -3,9 +3,9 @@
 #include <sndfile.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "audio/byte_readers.h"
@@ -75,18 +75,19 @@ std::string Header(AudioFileType type, int rate, int channels, uint64_t frames) 
 
 bool AudioFileTypeOf(const std::string& path, AudioFileType* type) {
   const size_t dot = path.rfind('.');
-  if (dot == std::string::npos || dot < FileNameStart(path)) return false;  // a dot in a folder's name
-  std::string ext = path.substr(dot + 1);
-  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (ext == "wav") {
-    *type = AudioFileType::kWav;
-    return true;
-  }
-  if (ext == "aiff" || ext == "aif") {
-    *type = AudioFileType::kAiff;
-    return true;
-  }
-  return false;
+  if (dot == std::string::npos) return false;
+  const std::string_view ext = std::string_view(path).substr(dot + 1);
+  // Letters of any case; asked for every working file a render writes.
+  const auto is = [&](std::string_view lower) {
+    return ext.size() == lower.size() && std::equal(ext.begin(), ext.end(), lower.begin(), [](char c, char l) {
+             return (c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) == l;
+           });
+  };
+  const bool wav = is("wav");
+  if (!wav && !is("aiff") && !is("aif")) return false;
+  if (dot < FileNameStart(path)) return false;  // a dot in a folder's name
+  *type = wav ? AudioFileType::kWav : AudioFileType::kAiff;
+  return true;
 }
 
 bool EncodedClipReader::CanEncode(const Clip& clip, AudioFileType type, std::string* error) {

@@ -222,7 +222,9 @@ TEST(AudioFileTest, TypeComesFromTheExtension) {
   EXPECT_EQ(type, AudioFileType::kWav);
   EXPECT_TRUE(AudioFileTypeOf("x.aif", &type));
   EXPECT_EQ(type, AudioFileType::kAiff);
-  for (const char* bad : {"x.mp3", "x", "dir.wav/x", "5.dat"}) EXPECT_FALSE(AudioFileTypeOf(bad, &type)) << bad;
+  EXPECT_TRUE(AudioFileTypeOf("a.b/x.AiFf", &type));
+  EXPECT_EQ(type, AudioFileType::kAiff);
+  for (const char* bad : {"x.mp3", "x", "dir.wav/x", "5.dat", "x.wave", "x.wa", "x.", "x.aiffx"}) EXPECT_FALSE(AudioFileTypeOf(bad, &type)) << bad;
 }
 
 TEST(AudioFileTest, BadFilesAreRefusedByName) {

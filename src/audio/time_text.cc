@@ -33,7 +33,22 @@ bool ParseSeconds(const std::string& text, int rate, int64_t* frames) {
       digits = true;
       ++i;
     }
-    fraction = std::strtod(("0" + text.substr(point, i - point)).c_str(), nullptr);
+    // The digits over their power of ten, both exact in a double: the
+    // quotient is rounded once, to the double strtod reads (its many more
+    // digits are left to strtod). A line per hit is read here.
+    constexpr size_t kExactDigits = 15;
+    const size_t count = i - point - 1;
+    if (count <= kExactDigits) {
+      int64_t numerator = 0;
+      double denominator = 1;
+      for (size_t k = point + 1; k < i; ++k) {
+        numerator = numerator * 10 + (text[k] - '0');
+        denominator *= 10;
+      }
+      fraction = static_cast<double>(numerator) / denominator;
+    } else {
+      fraction = std::strtod(("0" + text.substr(point, i - point)).c_str(), nullptr);
+    }
   }
   if (!digits || i != text.size()) return false;
   if (whole >= kSaturated / rate) {

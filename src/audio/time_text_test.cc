@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <random>
+#include <string>
+
 namespace tamboro {
 namespace {
 
@@ -35,6 +39,26 @@ TEST(TimeTextTest, SecondsBecomeFramesByTheSoundToolsRule) {
                           "-3s", "12ss", "12 s", "1200S", "12s3"}) {
     int64_t frames;
     EXPECT_FALSE(ParseSeconds(bad, 44100, &frames)) << bad;
+  }
+}
+
+// The fraction is read without strtod where its digits allow: the frames
+// stay those of the rule with strtod, for any digits and rate.
+TEST(TimeTextTest, FractionsReadAsStrtodReadsThem) {
+  std::mt19937_64 random(24);
+  for (int i = 0; i < 100000; ++i) {
+    const int64_t whole = static_cast<int64_t>(random() % 100000);
+    const int digits = static_cast<int>(random() % 19);
+    std::string fraction_digits;
+    for (int d = 0; d < digits; ++d) fraction_digits += static_cast<char>('0' + random() % 10);
+    const std::string text = std::to_string(whole) + "." + fraction_digits;
+    for (int rate : {22050, 44100, 48000, 192000}) {
+      const double fraction = std::strtod(("0." + fraction_digits).c_str(), nullptr);
+      const auto want = static_cast<int64_t>(static_cast<double>(whole * rate) + (rate * fraction + 0.5));
+      int64_t frames = -1;
+      ASSERT_TRUE(ParseSeconds(text, rate, &frames)) << text;
+      ASSERT_EQ(frames, want) << text << " at " << rate;
+    }
   }
 }
 

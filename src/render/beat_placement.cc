@@ -302,11 +302,11 @@ void BuildTrack(const RenderJob& job, RenderEnv& env, const PreparedSamples& sam
     ShowBeat(job, env, t, hit);
     CommandResult placed;
     if (reverse) {
-      placed = track.Reverse(drum, SecondsText(hit * 0.001 + kReverseShiftSeconds));
+      placed = track.Reverse(drum, MillisecondsText(uint64_t{hit} + kReverseShiftMs));
     } else if (hit == 0) {
       placed = track.TimeZero(drum);
     } else {
-      placed = track.Normal(drum, SecondsText(hit * 0.001));
+      placed = track.Normal(drum, MillisecondsText(hit));
     }
     if (placed.ok) {
       ++count.placed;

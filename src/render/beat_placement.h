@@ -4,10 +4,13 @@
 // the sample starts at the hit; reverse mode: it ends there, backwards, at
 // half volume, five seconds later than recorded).
 
+#include <cstdint>
+
 namespace tamboro {
 
 // In reverse mode every hit lies this much later than recorded.
-inline constexpr double kReverseShiftSeconds = 5.0;
+inline constexpr uint32_t kReverseShiftMs = 5000;
+inline constexpr double kReverseShiftSeconds = kReverseShiftMs / 1000.0;
 
 struct RenderJob;
 struct RenderEnv;
