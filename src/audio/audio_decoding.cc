@@ -3,13 +3,13 @@
 #include <sndfile.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "audio/sample_scan.h"
 #include "audio/sound_builder.h"
 #include "audio/sound_file_input.h"
 #include "platform/file_reader.h"
@@ -117,7 +117,7 @@ bool DecodeFrames(FrameSource& source, const std::string& name, int64_t max_seco
     // A float file may hold NaN or infinity: played, one such sample makes
     // the whole mix nonsense, so the sound is refused by name.
     const size_t values = static_cast<size_t>(got * channels);
-    non_numbers += std::count_if(buf, buf + values, [](float v) { return !std::isfinite(v); });
+    non_numbers += CountNonFinite(buf, values);
     built.Append(buf, got);
     if (built.frames() > max_frames) {
       const bool hours = max_seconds % 3600 == 0;

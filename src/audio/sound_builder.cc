@@ -4,6 +4,8 @@
 #include <memory>
 #include <utility>
 
+#include "audio/sample_scan.h"
+
 namespace tamboro {
 
 void SoundBuilder::Expect(int64_t frames) {
@@ -22,7 +24,7 @@ void SoundBuilder::Append(const float* frames, int64_t n) {
     const int64_t room = kBuilderBlockFrames - pending_frames();
     const int64_t m = std::min(n, room);
     const float* end = frames + m * channels;
-    if (pending_.empty() && std::all_of(frames, end, [](float v) { return v == 0; })) {
+    if (pending_.empty() && AllZero(frames, static_cast<size_t>(end - frames))) {
       silent_frames_ += m;  // a block that is silent so far is counted, not copied
     } else {
       if (silent_frames_ > 0) {
@@ -48,7 +50,7 @@ void SoundBuilder::Flush() {
   }
   if (pending_.empty()) return;
   const int64_t n = pending_frames();
-  if (std::all_of(pending_.begin(), pending_.end(), [](float v) { return v == 0; })) {
+  if (AllZero(pending_.data(), pending_.size())) {
     // Held as silence (a canvas, the quiet stretches of a long sample), so
     // work over it stays cheap.
     clip_.Append(Clip::Silence(clip_.rate(), clip_.channels(), n));
