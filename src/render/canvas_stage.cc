@@ -220,16 +220,6 @@ bool PrepareCanvasAndSamples(RenderJob& job, RenderEnv& env, PreparedSamples& sa
     bool drum_has_hits;
   };
   std::vector<Unusable> unusable;
-  // Each sample found is converted; the conversions share nothing, so the
-  // runner may make them at once. Their results are read in slot order.
-  struct Sought {
-    int slot;
-    std::string path, problem;
-    size_t conversion;  // into `conversions`, or kNotConverted
-  };
-  constexpr size_t kNotConverted = static_cast<size_t>(-1);
-  std::vector<Sought> looked_for;
-  std::vector<Command> conversions;
   for (int slot = 0; slot < SampleCount(job); ++slot) {
     // A secondaries drum's own secondary sample is never played.
     const int drum = DrumOfSlot(job.header.new_layout, slot);
@@ -239,37 +229,28 @@ bool PrepareCanvasAndSamples(RenderJob& job, RenderEnv& env, PreparedSamples& sa
     if (body.sample_present[slot] == 0) continue;
     // A kit's instrument plays it: the pattern's own sample is not needed.
     if (job.options.kit && job.options.kit->InstrumentOf(slot)) continue;
-    Sought sought_one{slot, {}, {}, kNotConverted};
-    if (SamplePath(dir, body.samples[slot], &sought_one.path, &sought_one.problem)) {
-      sought_one.conversion = conversions.size();
-      conversions.push_back(ConvertSample(dir, body.samples[slot], sought_one.path, slot, job.options.rate));
-    }
-    looked_for.push_back(std::move(sought_one));
-  }
-  const std::vector<CommandResult> converted = env.runner.RunEach(conversions);
-  for (Sought& one : looked_for) {
-    const int slot = one.slot;
+    const std::string& name = body.samples[slot];
+    std::string path, problem;
     ++sought;
-    if (one.conversion != kNotConverted) {
-      const CommandResult& result = converted[one.conversion];
+    if (SamplePath(dir, name, &path, &problem)) {
+      const CommandResult converted = env.runner.Run(ConvertSample(dir, name, path, slot, job.options.rate));
       // Only the runner knows how long the converted sample is; without a
       // word here, a sample that holds no sound would leave its drum silent.
-      if (!result.ok) {
-        one.problem = result.error;
-      } else if (result.frames == 0) {
-        one.problem = "it holds no sound";
+      if (!converted.ok) {
+        problem = converted.error;
+      } else if (converted.frames == 0) {
+        problem = "it holds no sound";
       } else {
         samples.ready[slot] = true;
         ++found;
         continue;
       }
     }
-    if (env.work_dir.Exists(one.path)) ++found;
-    const int drum = DrumOfSlot(job.header.new_layout, slot);
-    unusable.push_back({WithReason(SampleOwner(job, slot) + " \"" + body.samples[slot] + "\" cannot be read (tried " +
-                                       one.path + ")",
-                                   one.problem),
-                        !HitsOf(body, drum).empty()});
+    if (env.work_dir.Exists(path)) ++found;
+    unusable.push_back(
+        {WithReason(SampleOwner(job, slot) + " \"" + name + "\" cannot be read (tried " + path + ")",
+                    problem),
+         !HitsOf(body, drum).empty()});
   }
   // Not one there: the samples lie in some other folder. Each warning
   // shows a path; this one, first, says where they belong.
