@@ -353,9 +353,13 @@ class RunSteps {
     return request_.midi.bpm ? request_.midi.bpm : EstimateTempo(PatternOnsets(state_.header, state_.body));
   }
 
-  // The render's tempo. Bars of --length (and --repeat's bars without it)
-  // stop the run before rendering when there is none.
+  // The render's tempo, for the bars of --length (and --repeat's bars
+  // without it), which stop the run before rendering when there is none,
+  // and for a tempo tag. Nothing else asks for it: the estimate reads every
+  // hit, a twentieth of a dense song's render.
   std::optional<RunResult> SetTempo() {
+    options_.tempo_bpm = request_.midi.bpm;
+    if (options_.tempo_bpm || (!options_.length.needs_tempo() && !request_.tags)) return std::nullopt;
     options_.tempo_bpm = Tempo();
     if (options_.tempo_bpm || !options_.length.needs_tempo()) return std::nullopt;
     char amount[32];

@@ -80,8 +80,8 @@ class RunTest : public ::testing::Test {
 constexpr char kTenBalances[] =
     "=0.0\n=0.1\n=0.2\n=0.3\n=0.4\n=-0.5\n=-0.6\n=-0.7\n=-0.8\n=1\n";
 
-// The render is handed the tempo (given, else estimated) and, when asked
-// for, the tags: each text given or its default, the tempo rounded, the
+// The render is handed the tempo (given, else estimated where bars or a
+// tempo tag ask for it) and, when asked for, the tags: each text given or its default, the tempo rounded, the
 // date of the run's start.
 TEST_F(RunTest, TheRenderIsHandedTheTempoAndTheTagsAskedFor) {
   std::time_t start = 1'200'000'000;  // the fixed clock's
@@ -95,7 +95,11 @@ TEST_F(RunTest, TheRenderIsHandedTheTempoAndTheTagsAskedFor) {
     std::optional<double> tempo;
     std::optional<AudioTags> expected;
   } cases[] = {
-      {std::nullopt, std::nullopt, 8, 120, std::nullopt},
+      // Without tags or bars nothing asks for a tempo: none is estimated,
+      // and a given one is handed on.
+      {std::nullopt, std::nullopt, 8, std::nullopt, std::nullopt},
+      {std::nullopt, 96.5, 8, 96.5, std::nullopt},
+      {TagRequest{}, std::nullopt, 8, 120, AudioTags{"song", "", "made by " + program + " from song.ktb", 120, program, date}},
       {TagRequest{}, 173.6, 8, 173.6, AudioTags{"song", "", "made by " + program + " from song.ktb", 174, program, date}},
       {TagRequest{"Groove", "Duo", ""}, std::nullopt, 3, std::nullopt, AudioTags{"Groove", "Duo", "", std::nullopt, program, date}},
   };

@@ -257,8 +257,11 @@ void AddScaled(const float* src, int64_t count, float g, float* out) {
   for (int64_t i = 0; i < count; ++i) out[i] += src[i] * g;
 }
 
+// Every hit of a mix is spread here, mono to stereo most often: built wide
+// too.
 template <bool kAdd, int kStep>
-void Spread(const float* src, int bc, int64_t count, int channels, float g0, float g1, float* out) {
+TAMBORO_WIDE_VECTORS void Spread(const float* src, int bc, int64_t count, int channels, float g0, float g1,
+                                 float* out) {
   if (kAdd && kStep == 1 && bc == 1 && channels == 1) {
     AddScaled(src, count, g0, out);
   } else if (bc == 1 && channels == 1) {
