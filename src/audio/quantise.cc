@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/wide_vectors.h"
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tamboro {
 namespace {
@@ -18,70 +20,111 @@ constexpr float kBottom = -32768.5f;
 
 constexpr ByteOrder kNativeOrder = std::endian::native == std::endian::big ? ByteOrder::kBig : ByteOrder::kLittle;
 
-// The rule for one sample, written for the vectoriser: no branch and no
-// library call, so whole blocks go through in vector steps (and, where the
-// processor has it, eight floats a step). Adding and taking away 1.5 x 2^23
-// rounds a float of magnitude under 2^22 to the nearest integer, ties to
-// even, as lrintf does; clipped values and those that are no number are
-// chosen after, from the value before the noise.
-constexpr float kRoundingShift = 12582912.0f;
-// Beyond any value the rule keeps, within what a float rounds exactly.
-constexpr float kHeld = 65536.0f;
+#if defined(__SSE2__)
+
+// Eight samples at a time. The conversion rounds as the rounding mode says,
+// to nearest with ties to even, as lrintf does; a clipped sample or one
+// that is not a number is replaced after it, and packing to 16 bits holds a
+// dithered value at the edge of the range.
+template <bool kNoise, bool kSwap>
+int64_t Encode(const float* in, size_t n, const float* noise, char* out) {
+  const __m128 scale = _mm_set1_ps(kScale);
+  const __m128 top = _mm_set1_ps(kTop);
+  const __m128 bottom = _mm_set1_ps(kBottom);
+  const __m128i highest = _mm_set1_epi32(32767);
+  const __m128i lowest = _mm_set1_epi32(-32768);
+  int64_t clipped = 0;
+  __m128i counts = _mm_setzero_si128();  // minus one per clipped sample, per lane
+  auto four = [&](const float* x, const float* d) {
+    const __m128 v = _mm_mul_ps(_mm_loadu_ps(x), scale);
+    const __m128i over = _mm_castps_si128(_mm_cmpge_ps(v, top));
+    const __m128i under = _mm_castps_si128(_mm_cmplt_ps(v, bottom));
+    const __m128i held = _mm_or_si128(over, under);
+    counts = _mm_add_epi32(counts, held);
+    __m128 w = v;
+    if constexpr (kNoise) w = _mm_add_ps(w, _mm_loadu_ps(d));
+    w = _mm_and_ps(w, _mm_cmpord_ps(v, v));
+    __m128i r = _mm_andnot_si128(held, _mm_cvtps_epi32(w));
+    r = _mm_or_si128(r, _mm_and_si128(over, highest));
+    return _mm_or_si128(r, _mm_and_si128(under, lowest));
+  };
+  auto eight = [&](const float* x, const float* d, char* o) {
+    __m128i s = _mm_packs_epi32(four(x, d), four(x + 4, kNoise ? d + 4 : d));
+    if constexpr (kSwap) s = _mm_or_si128(_mm_slli_epi16(s, 8), _mm_srli_epi16(s, 8));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o), s);
+  };
+  auto drain = [&] {
+    alignas(16) int32_t lanes[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), counts);
+    clipped -= static_cast<int64_t>(lanes[0]) + lanes[1] + lanes[2] + lanes[3];
+    counts = _mm_setzero_si128();
+  };
+  size_t i = 0;
+  // Each lane counts at most one in four samples: drained well before it could overflow.
+  constexpr size_t kDrainEvery = size_t{1} << 30;
+  for (size_t since = 0; i + 8 <= n; i += 8, since += 8) {
+    if (since >= kDrainEvery) {
+      drain();
+      since = 0;
+    }
+    eight(in + i, kNoise ? noise + i : nullptr, out + 2 * i);
+  }
+  if (i < n) {
+    // The last few through the same path, padded with silence.
+    float x[8] = {};
+    float d[8] = {};
+    char o[16];
+    std::memcpy(x, in + i, (n - i) * sizeof(float));
+    if constexpr (kNoise) std::memcpy(d, noise + i, (n - i) * sizeof(float));
+    eight(x, d, o);
+    std::memcpy(out + 2 * i, o, 2 * (n - i));
+  }
+  drain();
+  return clipped;
+}
+
+#else
 
 template <bool kNoise, bool kSwap>
-TAMBORO_WIDE_VECTORS int64_t Encode(const float* in, size_t n, const float* noise, int16_t* out) {
+int64_t Encode(const float* in, size_t n, const float* noise, char* out) {
   int64_t clipped = 0;
   for (size_t i = 0; i < n; ++i) {
     const float v = in[i] * kScale;
-    float w = v;
-    if constexpr (kNoise) w += noise[i];
-    w = std::min(std::max(w, -kHeld), kHeld);
-    w = v == v ? w : 0.0f;
-    const auto rounded = static_cast<int32_t>((w + kRoundingShift) - kRoundingShift);
-    // Near full scale the noise may step past the range: held at its edge.
-    int32_t q = std::min(std::max(rounded, -32768), 32767);
-    const int32_t over = v >= kTop;
-    const int32_t under = v < kBottom;
-    q = over ? 32767 : q;
-    q = under ? -32768 : q;
-    clipped += over | under;
-    auto u = static_cast<uint16_t>(q);
-    if constexpr (kSwap) u = static_cast<uint16_t>((u >> 8) | (u << 8));
-    out[i] = static_cast<int16_t>(u);
+    long r = 0;  // not a number
+    if (v >= kTop) {
+      r = 32767;
+      ++clipped;
+    } else if (v < kBottom) {
+      r = -32768;
+      ++clipped;
+    } else if (v == v) {
+      // Near full scale the noise may step past the range: held at its edge.
+      r = std::clamp(std::lrintf(kNoise ? v + noise[i] : v), -32768L, 32767L);
+    }
+    const uint16_t u = static_cast<uint16_t>(static_cast<int16_t>(r));
+    out[2 * i] = static_cast<char>(kSwap ? u >> 8 : u & 0xff);
+    out[2 * i + 1] = static_cast<char>(kSwap ? u & 0xff : u >> 8);
   }
   return clipped;
 }
+
+#endif
 
 }  // namespace
 
 int64_t EncodePcm16(const float* in, size_t n, const float* noise, ByteOrder order, char* out) {
-  // 16-bit values in the machine's order, swapped for the other; through
-  // a buffer when `out` is not aligned for them.
+  // The vector path stores 16-bit lanes in the machine's order; swapped for the other.
   const bool swap = order != kNativeOrder;
-  const auto encode = [&](const float* from, size_t count, const float* from_noise, int16_t* to) {
-    if (from_noise) {
-      return swap ? Encode<true, true>(from, count, from_noise, to) : Encode<true, false>(from, count, from_noise, to);
-    }
-    return swap ? Encode<false, true>(from, count, nullptr, to) : Encode<false, false>(from, count, nullptr, to);
-  };
-  if (reinterpret_cast<uintptr_t>(out) % alignof(int16_t) == 0) {
-    return encode(in, n, noise, reinterpret_cast<int16_t*>(out));
-  }
-  constexpr size_t kStep = 1024;
-  int16_t buffer[kStep];
-  int64_t clipped = 0;
-  for (size_t done = 0; done < n; done += kStep) {
-    const size_t count = std::min(kStep, n - done);
-    clipped += encode(in + done, count, noise ? noise + done : nullptr, buffer);
-    std::memcpy(out + 2 * done, buffer, 2 * count);
-  }
-  return clipped;
+  if (noise) return swap ? Encode<true, true>(in, n, noise, out) : Encode<true, false>(in, n, noise, out);
+  return swap ? Encode<false, true>(in, n, nullptr, out) : Encode<false, false>(in, n, nullptr, out);
 }
 
-int64_t QuantiseTo16(const float* in, size_t n, int16_t* out) { return Encode<false, false>(in, n, nullptr, out); }
+int64_t QuantiseTo16(const float* in, size_t n, int16_t* out) {
+  return EncodePcm16(in, n, nullptr, kNativeOrder, reinterpret_cast<char*>(out));
+}
 
 int64_t QuantiseTo16Dithered(const float* in, size_t n, const float* noise, int16_t* out) {
-  return Encode<true, false>(in, n, noise, out);
+  return EncodePcm16(in, n, noise, kNativeOrder, reinterpret_cast<char*>(out));
 }
 
 int64_t QuantiseTo24(const float* in, size_t n, int32_t* out) {
