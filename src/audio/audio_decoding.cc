@@ -101,7 +101,8 @@ bool DecodeFrames(FrameSource& source, const std::string& name, int64_t max_seco
   // As long as the header says the sound is (and one frame more, which
   // finds the end), up to a block small enough to come from memory the
   // process has used before; not zeroed before it is read into.
-  const int64_t buffer_frames = std::clamp<int64_t>(source.frames_hint() + 1, 1024, kReadFrames);
+  // The hint is the header's word: any number, the largest included.
+  const int64_t buffer_frames = std::clamp<int64_t>(source.frames_hint(), 1023, kReadFrames - 1) + 1;
   const std::unique_ptr<float[]> buffer(new float[static_cast<size_t>(buffer_frames * channels)]);
   float* const buf = buffer.get();
   int64_t non_numbers = 0;

@@ -291,9 +291,11 @@ namespace {
 // all, and counts the frames it gives.
 class CountingSource : public FrameSource {
  public:
-  CountingSource(int rate, int64_t frames, int64_t loud) : rate_(rate), frames_(frames), loud_(loud) {}
+  CountingSource(int rate, int64_t frames, int64_t loud, int64_t hint = 0)
+      : rate_(rate), frames_(frames), loud_(loud), hint_(hint) {}
   int channels() const override { return 1; }
   int rate() const override { return rate_; }
+  int64_t frames_hint() const override { return hint_; }
   bool Read(float* out, int64_t n, int64_t* got, std::string*) override {
     *got = std::min(n, frames_ - given_);
     for (int64_t i = 0; i < *got; ++i) out[i] = given_ + i < loud_ ? 0.25f : 0.0f;
@@ -304,7 +306,7 @@ class CountingSource : public FrameSource {
 
  private:
   int rate_;
-  int64_t frames_, loud_, given_ = 0;
+  int64_t frames_, loud_, hint_, given_ = 0;
 };
 
 // A sound is read no further than the longest a song can play (one frame
@@ -368,6 +370,19 @@ TEST(AudioFileTest, LongSoundsAreReadOnlyAsFarAsASongCanPlay) {
   clip.Render(998, 2, frames);
   clip.Render(kTenMinutes - 2, 2, frames + 2);
   EXPECT_EQ(std::vector<float>(frames, frames + 4), (std::vector<float>{0.25f, 0.25f, 0, 0}));
+}
+
+// The length a header claims sizes the read buffer and no more: any claim,
+// the largest included (a fuzzed FLAC header said INT64_MAX), reads the
+// frames that are there.
+TEST(AudioFileTest, AHeaderMayClaimAnyLength) {
+  for (int64_t hint : {int64_t{-5}, int64_t{0}, int64_t{1}, int64_t{8191}, int64_t{8192}, INT64_MAX}) {
+    CountingSource sound(44100, 20000, 300, hint);
+    Clip clip;
+    std::string error;
+    ASSERT_TRUE(DecodeFrames(sound, "claims.flac", kLongestSoundSeconds, &clip, &error)) << hint << ": " << error;
+    EXPECT_EQ(clip.frames(), 20000) << hint;
+  }
 }
 
 }  // namespace
