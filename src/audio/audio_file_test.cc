@@ -23,7 +23,7 @@
 #include "platform/interrupt.h"
 #include "platform/this_system.h"
 #include "support/death_test_folder.h"
-#include "support/file_size_limit.h"
+#include "support/full_disk.h"
 #include "support/sound_files.h"
 #include "support/sox_decoder.h"
 #include "support/test_folder.h"
@@ -156,21 +156,11 @@ TEST(AudioFileTest, AFullDiskFailsTheWriteAndKeepsTheEarlierFile) {
   for (const char* name : {"song.wav", "song.aiff"}) {
     SCOPED_TRACE(name);
     const std::string path = dir.path() + name;
-    std::ofstream(path) << "an earlier song";
     AudioFileType type;
     ASSERT_TRUE(AudioFileTypeOf(path, &type));
-    std::string error;
-    bool written = true;
-    {
-      testing::FileSizeLimit full_disk(1 << 20);
-      written = WriteAudioFile(path, twenty_seconds, type, {}, nullptr, &error);
-    }
-    EXPECT_FALSE(written);
-    EXPECT_NE(error.find(path), std::string::npos) << error;
-    EXPECT_NE(error.find("File too large"), std::string::npos) << error;
-    std::stringstream kept;
-    kept << std::ifstream(path).rdbuf();
-    EXPECT_EQ(kept.str(), "an earlier song");
+    testing::ExpectAFullDiskKeepsTheEarlierFile(path, 1 << 20, [&](std::string* why) {
+      return WriteAudioFile(path, twenty_seconds, type, {}, nullptr, why);
+    });
   }
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {

@@ -21,7 +21,7 @@
 #include "platform/interrupt.h"
 #include "platform/this_system.h"
 #include "support/death_test_folder.h"
-#include "support/file_size_limit.h"
+#include "support/full_disk.h"
 #include "support/sound_files.h"
 #include "support/sox_decoder.h"
 #include "support/test_folder.h"
@@ -129,19 +129,9 @@ TEST(CompressedEncodingTest, FullDiskLeavesTheEarlierFile) {
                                    std::pair{CompressedFileType::kOggVorbis, "song.ogg"}}) {
     SCOPED_TRACE(name);
     const std::string path = dir.path() + name;
-    std::ofstream(path) << "an earlier song";
-    bool written = true;
-    {
-      testing::FileSizeLimit full_disk(20000);
-      written = WriteCompressedAudioFile(path, clip, type, {}, nullptr, &error);
-    }
-    EXPECT_FALSE(written);
-    EXPECT_NE(error.find(path), std::string::npos) << error;
-    // The system's reason, not the library's "Unspecified internal error.".
-    EXPECT_NE(error.find("File too large"), std::string::npos) << error;
-    std::stringstream kept;
-    kept << std::ifstream(path).rdbuf();
-    EXPECT_EQ(kept.str(), "an earlier song");
+    testing::ExpectAFullDiskKeepsTheEarlierFile(path, 20000, [&, type = type](std::string* why) {
+      return WriteCompressedAudioFile(path, clip, type, {}, nullptr, why);
+    });
   }
   EXPECT_EQ(FilesIn(dir.path()), (std::vector<std::string>{"song.flac", "song.ogg", "source.wav"}));
 }

@@ -8,8 +8,8 @@
 
 #include "audio/audio_encoding.h"
 #include "audio/dither.h"
-#include "audio/quantise.h"
 #include "audio/mix.h"
+#include "audio/quantise.h"
 #include "platform/interrupt.h"
 
 namespace tamboro {
