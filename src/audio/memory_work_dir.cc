@@ -54,6 +54,7 @@ std::unique_ptr<ByteReader> MemoryWorkDir::OpenRead(const std::string& path, std
 
 bool MemoryWorkDir::Persist(const std::string& path, const std::string& to, const FileEncoding& encoding,
                             int64_t* clipped, std::string* error) {
+  last_copied_in_.reset();  // `to` may be the file it was
   if (!IsWorkingFile(path)) return disk_.Persist(path, to, encoding, clipped, error);
   const File* f = Find(path);
   if (f && f->clip && !f->bytes) {
@@ -84,6 +85,12 @@ bool MemoryWorkDir::ReadClip(const std::string& path, Clip* clip, std::string* e
   }
   File& f = it->second;
   if (!f.clip) {
+    // Bytes another file holds too (the template's two copies) are decoded once.
+    for (const auto& [name, other] : files_) {
+      if (other.bytes == f.bytes && other.clip) f.clip = other.clip;
+    }
+  }
+  if (!f.clip) {
     Clip decoded;
     if (!DecodeAudioBytes(f.bytes, path, &decoded, error)) return false;
     f.clip = std::move(decoded);  // kept beside the bytes, which stay the file's content
@@ -94,7 +101,10 @@ bool MemoryWorkDir::ReadClip(const std::string& path, Clip* clip, std::string* e
 
 bool MemoryWorkDir::WriteClip(const std::string& path, const Clip& clip, const FileEncoding& encoding,
                               int64_t* clipped, std::string* error, const OnNameTaken& on_taken) {
-  if (!IsWorkingFile(path)) return disk_.WriteClip(path, clip, encoding, clipped, error, on_taken);
+  if (!IsWorkingFile(path)) {
+    last_copied_in_.reset();
+    return disk_.WriteClip(path, clip, encoding, clipped, error, on_taken);
+  }
   if (clipped) *clipped = 0;  // kept as sound: nothing is cut to 16 bits yet
   AudioFileType type;
   if (!AudioFileTypeOf(path, &type)) {
@@ -148,11 +158,17 @@ bool MemoryWorkDir::Copy(const std::string& from, const std::string& to, std::st
       *error = "no such file: \"" + from + "\"";
       return false;
     }
+    if (last_copied_in_ && last_copied_in_->path == from) {
+      files_[to] = File{std::nullopt, last_copied_in_->bytes};
+      return true;
+    }
     auto bytes = std::make_shared<std::string>();
     if (!ReadWholeFile(from, kMaxCopiedBytes, bytes.get(), error)) return false;
+    last_copied_in_ = CopiedIn{from, bytes};
     files_[to] = File{std::nullopt, std::move(bytes)};
     return true;
   }
+  last_copied_in_.reset();
   if (from_memory) {
     std::unique_ptr<ByteReader> reader = OpenRead(from, error);
     return reader && WriteToFile(*reader, to, error);
@@ -161,7 +177,10 @@ bool MemoryWorkDir::Copy(const std::string& from, const std::string& to, std::st
 }
 
 bool MemoryWorkDir::Remove(const std::string& path, std::string* error) {
-  if (!IsWorkingFile(path)) return disk_.Remove(path, error);
+  if (!IsWorkingFile(path)) {
+    last_copied_in_.reset();
+    return disk_.Remove(path, error);
+  }
   files_.erase(path);
   return true;
 }

@@ -53,6 +53,14 @@ class MemoryWorkDir : public WorkDir {
   std::string program_dir_;
   WorkingFileRule is_working_file_;
   std::map<std::string, File> files_;  // by path
+  // The bytes of the real file copied in last, until anything is written
+  // to disk: a file copied in twice in a row (the template, as the canvas
+  // and its copy) is read once.
+  struct CopiedIn {
+    std::string path;
+    std::shared_ptr<const std::string> bytes;
+  };
+  std::optional<CopiedIn> last_copied_in_;
   DiskWorkDir disk_;
 };
 

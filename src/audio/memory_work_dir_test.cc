@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string_view>
@@ -107,6 +108,45 @@ TEST(MemoryWorkDirTest, OtherPathsAreRealFiles) {
   ASSERT_TRUE(dir.WriteClip(folder.path() + "clip1.aiff", Clip::Silence(44100, 1, 10), {}, nullptr, &error, {}));
   ASSERT_TRUE(dir.Copy(folder.path() + "clip1.aiff", folder.path() + "copy.aiff", &error)) << error;
   EXPECT_EQ(FileBytes(folder.path() + "copy.aiff"), ReaderBytes(dir, folder.path() + "clip1.aiff"));
+}
+
+// A real file copied in twice in a row is read once (the template, as the
+// canvas and its copy) and decoded once; once anything is written to disk
+// through the folder, the next copy reads the file afresh.
+TEST(MemoryWorkDirTest, ARealFileCopiedInAgainIsReadAgainOnceTheDiskWasWritten) {
+  TestFolder folder;
+  MemoryWorkDir dir(folder.path(), TestWorkingFile);
+  const std::string real = folder.path() + "real.wav";
+  const std::string a = folder.path() + "clip1.aiff";
+  const std::string b = folder.path() + "dtrack.aiff";
+  std::string error;
+  ASSERT_TRUE(WritePcm16(real, testing::TestSignal(44100, 1, 300, 1)));
+  const std::string first = FileBytes(real);
+  ASSERT_TRUE(dir.Copy(real, a, &error)) << error;
+  ASSERT_TRUE(dir.Copy(real, b, &error)) << error;
+  EXPECT_EQ(ReaderBytes(dir, b), first);
+  Clip ca, cb;
+  ASSERT_TRUE(dir.ReadClip(a, &ca, &error)) << error;
+  ASSERT_TRUE(dir.ReadClip(b, &cb, &error)) << error;
+  EXPECT_EQ(ca.frames(), 300);
+  EXPECT_EQ(cb.frames(), 300);
+
+  // Each way of writing to disk, then a copy of the file it wrote.
+  const Clip longer = Clip::Silence(44100, 1, 500);
+  const std::vector<std::function<bool()>> writes = {
+      [&] { return dir.WriteClip(real, longer, {}, nullptr, &error, {}); },
+      [&] { return dir.WriteClip(a, Clip::Silence(44100, 1, 700), {}, nullptr, &error, {}) &&
+                   dir.Persist(a, real, {}, nullptr, &error); },
+      [&] { return dir.WriteClip(a, Clip::Silence(44100, 1, 900), {}, nullptr, &error, {}) &&
+                   dir.Copy(a, real, &error); },
+      [&] { return dir.Remove(real, &error) && WritePcm16(real, testing::TestSignal(44100, 1, 1100, 2)); },
+  };
+  for (size_t i = 0; i < writes.size(); ++i) {
+    ASSERT_TRUE(dir.Copy(real, b, &error)) << error;  // the last copied in is `real`
+    ASSERT_TRUE(writes[i]()) << i << ": " << error;
+    ASSERT_TRUE(dir.Copy(real, b, &error)) << error;
+    EXPECT_EQ(ReaderBytes(dir, b), FileBytes(real)) << "write " << i;
+  }
 }
 
 }  // namespace

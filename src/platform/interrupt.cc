@@ -19,9 +19,11 @@ constexpr size_t kLongestNotedPath = 4096;
 enum SlotState : int { kFree, kFilling, kHeld };
 struct Slot {
   std::atomic<int> state{kFree};
-  char path[kLongestNotedPath];
+  char path[kLongestNotedPath] = {};
 };
-Slot temporary_files[kTemporaryFileSlots];
+// Zero at load, with no constructor at start: a run touches only the slots
+// it uses (a constructor writing each slot's state costs 64 page faults).
+constinit Slot temporary_files[kTemporaryFileSlots];
 
 }  // namespace
 

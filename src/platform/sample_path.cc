@@ -40,24 +40,6 @@ bool FindIgnoringCase(UnicodeText& text, const std::string& dir, const std::stri
   return true;
 }
 
-// The name as UTF-8: as it is when it is valid UTF-8 (bytes that are valid
-// both ways are far likelier UTF-8), otherwise read as Windows-1252, the
-// code page the Windows program wrote.
-bool AsUtf8(UnicodeText& text, const std::string& name, std::string* utf8, std::string* error) {
-  std::u32string code_points;
-  if (text.Decode(name, &code_points)) {
-    *utf8 = name;
-    return true;
-  }
-  std::optional<TextConverter> code_page = TextConverter::Open("UTF-8", "WINDOWS-1252", error);
-  if (!code_page) return false;
-  if (!code_page->Convert(name, utf8, error)) {
-    *error = "the name is not UTF-8, and " + *error;
-    return false;
-  }
-  return true;
-}
-
 // Well-formed UTF-8: no stray continuation byte, no overlong or surrogate
 // form, nothing past U+10FFFF.
 bool IsUtf8(std::string_view text) {
@@ -75,6 +57,23 @@ bool IsUtf8(std::string_view text) {
     constexpr uint32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
     if (code < kLeast[more] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
     i += static_cast<size_t>(more) + 1;
+  }
+  return true;
+}
+
+// The name as UTF-8: as it is when it is valid UTF-8 (bytes that are valid
+// both ways are far likelier UTF-8), otherwise read as Windows-1252, the
+// code page the Windows program wrote.
+bool AsUtf8(const std::string& name, std::string* utf8, std::string* error) {
+  if (IsUtf8(name)) {
+    *utf8 = name;
+    return true;
+  }
+  std::optional<TextConverter> code_page = TextConverter::Open("UTF-8", "WINDOWS-1252", error);
+  if (!code_page) return false;
+  if (!code_page->Convert(name, utf8, error)) {
+    *error = "the name is not UTF-8, and " + *error;
+    return false;
   }
   return true;
 }
@@ -104,13 +103,21 @@ std::string SampleNameText(std::string_view name) {
 
 bool SamplePath(const std::string& dir, const std::string& name, std::string* path,
                 std::string* error) {
-  *path = dir + Slashed(name);  // what was tried, should the name not be read
-  std::optional<UnicodeText> text = UnicodeText::Open(error);
+  const std::string as_stored = dir + Slashed(name);  // what was tried, should the name not be read
+  *path = as_stored;
   std::string utf8;
-  if (!text || !AsUtf8(*text, name, &utf8, error)) return false;
+  if (!AsUtf8(name, &utf8, error)) return false;
   const std::string posix = Slashed(utf8);
   *path = dir + posix;
   if (posix.empty() || Exists(*path)) return true;
+  // Case is matched only where the name as written names nothing: opening
+  // the C library's case rules reads its locale files, a good part of a
+  // short run were it done for every sample.
+  std::optional<UnicodeText> text = UnicodeText::Open(error);
+  if (!text) {
+    *path = as_stored;
+    return false;
+  }
 
   // Walk the name's components; `resolved` names something that exists
   // until the first component that matches nothing.
