@@ -84,6 +84,43 @@ TEST(AudioFileTest, SixteenBitRoundTripIsExact) {
   }
 }
 
+// A file is written by two threads, one making the sound, one cutting it
+// to 16 bits a block behind: its bytes and clip count are those of the
+// bytes read in turn, over several blocks, a short last one, with and
+// without dither.
+TEST(AudioFileTest, AWrittenFileIsItsBytesReadInTurn) {
+  TestFolder dir;
+  for (const char* ext : {".wav", ".aiff"}) {
+    for (int channels : {1, 2}) {
+      for (bool dither : {false, true}) {
+        SCOPED_TRACE(std::string(ext) + " " + std::to_string(channels) + (dither ? " dithered" : ""));
+        const int64_t frames = 100'003;
+        std::vector<float> samples(static_cast<size_t>(frames * channels));
+        for (size_t i = 0; i < samples.size(); ++i) {
+          samples[i] = 1.3f * std::sin(0.001f * static_cast<float>(i) * static_cast<float>(i % 7 + 1));
+        }
+        const Clip clip = Clip::FromBlock(std::make_shared<SampleBlock>(channels, std::move(samples)), 44100);
+        AudioFileType type;
+        const std::string out = dir.path() + "out" + ext;
+        ASSERT_TRUE(AudioFileTypeOf(out, &type));
+        FileEncoding encoding;
+        encoding.dither = dither;
+        int64_t clipped = -1;
+        std::string error;
+        ASSERT_TRUE(WriteAudioFile(out, clip, type, encoding, &clipped, &error)) << error;
+
+        std::unique_ptr<EncodedClipReader> reader = EncodedClipReader::Make(clip, type, &error, dither);
+        ASSERT_TRUE(reader);
+        std::string want(reader->Size(), '\0');
+        ASSERT_EQ(reader->Read(want.data(), want.size()), want.size());
+        EXPECT_GT(reader->clipped(), 0);
+        EXPECT_EQ(clipped, reader->clipped());
+        EXPECT_TRUE(FileBytes(out) == want);
+      }
+    }
+  }
+}
+
 TEST(AudioFileTest, QuantisingRoundsAndCountsClipping) {
   const float in[] = {0.25f, -1.0f, 1.0f, 1.5f, -1.5f, 3.4f / 32768, -3.6f / 32768, NAN, 32767.4f / 32768};
   const int16_t want[] = {8192, -32768, 32767, 32767, -32768, 3, -4, 0, 32767};
