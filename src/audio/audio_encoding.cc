@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -13,8 +12,6 @@
 #include "audio/mix.h"
 #include "audio/quantise.h"
 #include "audio/sndfile_writing.h"
-#include "audio/write_behind.h"
-#include "platform/interrupt.h"
 #include "platform/path_text.h"
 
 namespace tamboro {
@@ -197,50 +194,6 @@ size_t EncodedClipReader::Read(void* dst, size_t n) {
   return done;
 }
 
-bool EncodedClipReader::WriteFile(const std::string& path, std::string* error, const OnNameTaken& on_taken) {
-  std::optional<OutputFile> out = OutputFile::Create(path, error, on_taken);
-  if (!out || !out->WriteAll(header_.data(), header_.size(), error)) return false;
-  const int channels = clip_.channels();
-  const ByteOrder order = type_ == AudioFileType::kWav ? ByteOrder::kLittle : ByteOrder::kBig;
-  // Rendering the mix and quantising it cost about the same: the writing
-  // thread quantises, the rest is this thread's.
-  constexpr size_t kBlockFloats = size_t{1} << 16;
-  const int64_t block_frames = static_cast<int64_t>(kBlockFloats) / channels;
-  std::string bytes;             // the writing thread's
-  std::vector<float> noise;      // the writing thread's
-  int64_t quantised_values = 0;  // the writing thread's: where the dither's noise is
-  int64_t clipped = 0;           // read once the writing is done
-  WriteBehind writer(*out, kBlockFloats * sizeof(float), [&](const char* block, size_t n) {
-    const auto* floats = reinterpret_cast<const float*>(block);
-    const size_t values = n / sizeof(float);
-    bytes.resize(values * 2);
-    const float* noise_values = nullptr;
-    if (dither_) {
-      noise.resize(values);
-      noise_source_.Noise(static_cast<uint64_t>(quantised_values), values, noise.data());
-      noise_values = noise.data();
-    }
-    clipped += EncodePcm16(floats, values, noise_values, order, bytes.data());
-    quantised_values += static_cast<int64_t>(values);
-    return std::string_view(bytes);
-  });
-  for (int64_t frame = 0; frame < clip_.frames();) {
-    // A long mix is made as it is written: this is where an interrupted
-    // run notices, and `out` takes its temporary file with it.
-    ThrowIfInterrupted();
-    std::vector<char>& block = writer.Block();
-    const int64_t n = std::min(block_frames, clip_.frames() - frame);
-    clip_.Render(frame, n, reinterpret_cast<float*>(block.data()));
-    if (!writer.Write(static_cast<size_t>(n * channels) * sizeof(float), error)) return false;
-    frame += n;
-  }
-  if (!writer.Finish(error)) return false;
-  clipped_ = clipped;
-  encoded_to_ = clip_.frames();
-  at_ = Size();
-  return out->Commit(error);
-}
-
 bool WriteAudioFile(const std::string& path, const Clip& clip, AudioFileType type,
                     const FileEncoding& encoding, int64_t* clipped, std::string* error,
                     const OnNameTaken& on_taken) {
@@ -257,7 +210,7 @@ bool WriteAudioFile(const std::string& path, const Clip& clip, AudioFileType typ
     *error = "cannot write \"" + path + "\": " + *error;
     return false;
   }
-  if (!reader->WriteFile(path, error, on_taken)) return false;
+  if (!WriteToFile(*reader, path, error, on_taken)) return false;
   if (clipped) *clipped = reader->clipped();
   return true;
 }

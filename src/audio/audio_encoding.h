@@ -37,12 +37,6 @@ class EncodedClipReader : public ByteReader {
   // Samples clipped so far (each counted once, however often it is read).
   int64_t clipped() const override { return clipped_; }
 
-  // The whole file written to `path` (replaced, or kept as on_taken says),
-  // its sound made on this thread while a second cuts the block before to
-  // 16 bits and writes it; clipped() is then the file's count. The reader
-  // is used up: a fresh one for each file.
-  bool WriteFile(const std::string& path, std::string* error, const OnNameTaken& on_taken = {});
-
  private:
   EncodedClipReader(Clip clip, AudioFileType type, std::string header, bool dither);
   // Frames [frame, frame + n) as the file's bytes into dst, their clipped

@@ -84,10 +84,9 @@ TEST(AudioFileTest, SixteenBitRoundTripIsExact) {
   }
 }
 
-// A file is written by two threads, one making the sound, one cutting it
-// to 16 bits a block behind: its bytes and clip count are those of the
-// bytes read in turn, over several blocks, a short last one, with and
-// without dither.
+// A file written by two threads, the writing one a block behind, is the
+// bytes read in turn, its clip count theirs: over several blocks, a short
+// last one, with and without dither.
 TEST(AudioFileTest, AWrittenFileIsItsBytesReadInTurn) {
   TestFolder dir;
   for (const char* ext : {".wav", ".aiff"}) {

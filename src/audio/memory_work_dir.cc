@@ -66,7 +66,7 @@ bool MemoryWorkDir::Persist(const std::string& path, const std::string& to, cons
     }
     if (encoding != FileEncoding{}) return WriteAudioFile(to, *f->clip, type, encoding, clipped, error);
     std::unique_ptr<EncodedClipReader> reader = EncodedClipReader::Make(*f->clip, type, error);
-    if (!reader || !reader->WriteFile(to, error)) return false;
+    if (!reader || !WriteToFile(*reader, to, error)) return false;
     if (clipped) *clipped = reader->clipped();
     return true;
   }

@@ -7,8 +7,7 @@
 
 namespace tamboro {
 
-WriteBehind::WriteBehind(OutputFile& file, size_t block_bytes, Finishing finishing)
-    : file_(file), finishing_(std::move(finishing)) {
+WriteBehind::WriteBehind(OutputFile& file, size_t block_bytes) : file_(file) {
   for (std::vector<char>& block : blocks_) block.resize(block_bytes);
   thread_ = std::thread([this] { Work(); });
 }
@@ -37,10 +36,7 @@ void WriteBehind::Work() {
     bool written = true;
     std::exception_ptr thrown;
     try {
-      if (!skip) {
-        const std::string_view bytes = finishing_ ? finishing_(block.data(), n) : std::string_view(block.data(), n);
-        written = file_.WriteAll(bytes.data(), bytes.size(), &why);
-      }
+      written = skip || file_.WriteAll(block.data(), n, &why);
     } catch (...) {  // an interruption noticed while writing: the caller's to throw
       thrown = std::current_exception();
     }

@@ -8,18 +8,12 @@
 //     if (!writer.Write(n, &error)) ...;           // an earlier write failed
 //   }
 //   if (!writer.Finish(&error)) ...;
-//
-// With a `Finishing` step, a block is not the file's bytes yet: the step
-// makes them on the writing thread (16-bit samples from rendered floats),
-// so the two threads share the work.
 
 #include <condition_variable>
 #include <cstddef>
 #include <exception>
-#include <functional>
 #include <mutex>
 #include <string>
-#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -29,11 +23,7 @@ class OutputFile;
 
 class WriteBehind {
  public:
-  // The bytes to write for the first n bytes of a block, made on the
-  // writing thread, blocks in the order they were handed over.
-  using Finishing = std::function<std::string_view(const char* block, size_t n)>;
-
-  explicit WriteBehind(OutputFile& file, size_t block_bytes = size_t{1} << 18, Finishing finishing = {});
+  explicit WriteBehind(OutputFile& file, size_t block_bytes = size_t{1} << 18);
   WriteBehind(const WriteBehind&) = delete;
   WriteBehind& operator=(const WriteBehind&) = delete;
   // Waits for the block being written (an interrupted run unwinds through
@@ -55,7 +45,6 @@ class WriteBehind {
   bool WaitIdle(std::string* error);
 
   OutputFile& file_;
-  Finishing finishing_;
   std::vector<char> blocks_[2];
   int filling_ = 0;
   std::mutex mutex_;
