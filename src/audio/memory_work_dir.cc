@@ -87,7 +87,10 @@ bool MemoryWorkDir::ReadClip(const std::string& path, Clip* clip, std::string* e
   if (!f.clip) {
     // Bytes another file holds too (the template's two copies) are decoded once.
     for (const auto& [name, other] : files_) {
-      if (other.bytes == f.bytes && other.clip) f.clip = other.clip;
+      if (other.bytes == f.bytes && other.clip) {
+        f.clip = other.clip;
+        break;
+      }
     }
   }
   if (!f.clip) {

@@ -64,9 +64,9 @@ bool IsUtf8(std::string_view text) {
 // The name as UTF-8: as it is when it is valid UTF-8 (bytes that are valid
 // both ways are far likelier UTF-8), otherwise read as Windows-1252, the
 // code page the Windows program wrote.
-bool AsUtf8(const std::string& name, std::string* utf8, std::string* error) {
+bool AsUtf8(std::string_view name, std::string* utf8, std::string* error) {
   if (IsUtf8(name)) {
-    *utf8 = name;
+    *utf8 = std::string(name);
     return true;
   }
   std::optional<TextConverter> code_page = TextConverter::Open("UTF-8", "WINDOWS-1252", error);
@@ -81,11 +81,9 @@ bool AsUtf8(const std::string& name, std::string* utf8, std::string* error) {
 }  // namespace
 
 std::string SampleNameText(std::string_view name) {
-  if (IsUtf8(name)) return std::string(name);
   std::string error;
   std::string converted;
-  std::optional<TextConverter> code_page = TextConverter::Open("UTF-8", "WINDOWS-1252", &error);
-  if (code_page && code_page->Convert(name, &converted, &error)) return converted;
+  if (AsUtf8(name, &converted, &error)) return converted;
   // The few bytes the code page leaves undefined: shown, never passed on raw.
   std::string shown;
   for (const char c : name) {
