@@ -20,6 +20,14 @@ add_custom_target(manual_page ALL DEPENDS ${CMAKE_BINARY_DIR}/tamboro.1.gz)
 # home folder under the user's data folder.
 include(GNUInstallDirs)
 install(TARGETS tamboro RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The tag writer's module, loaded by the program through its library path.
+if(TARGET tamboro_tags)
+  set(tag_module_dir ${CMAKE_INSTALL_LIBDIR}/tamboro)
+  install(TARGETS tamboro_tags LIBRARY DESTINATION ${tag_module_dir})
+  file(RELATIVE_PATH bin_to_modules ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}
+    ${CMAKE_INSTALL_PREFIX}/${tag_module_dir})
+  set_target_properties(tamboro PROPERTIES INSTALL_RPATH "$ORIGIN/${bin_to_modules}")
+endif()
 install(FILES ${CMAKE_BINARY_DIR}/tamboro.cfg ${CMAKE_BINARY_DIR}/5.dat
   DESTINATION ${CMAKE_INSTALL_DATADIR}/tamboro)
 install(FILES ${CMAKE_BINARY_DIR}/tamboro.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
@@ -37,8 +45,8 @@ its sample, panning, reverse mode and reverb, mixed down. It can also
 write one file per drum and a MIDI file, and describe or draw a pattern.")
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-# Depends from the libraries the binary links (libsndfile, libsoxr, the C++
-# runtime); LAME is loaded only to write MP3.
+# Depends from the libraries the binary and the tag module link (libsndfile,
+# libsoxr, TagLib, the C++ runtime); LAME is loaded only to write MP3.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libmp3lame0")
 set(CPACK_STRIP_FILES ON)

@@ -100,7 +100,7 @@ std::string InstallTest::install_error_;
 
 TEST_F(InstallTest, StagedFilesAreWhereALinuxToolKeepsThem) {
   EXPECT_EQ(FilesBelow(stage_->path()),
-            (std::vector<std::string>{"usr/bin/tamboro", "usr/share/doc/tamboro/README.md",
+            (std::vector<std::string>{"usr/bin/tamboro", "usr/lib/tamboro/tamboro-tags.so", "usr/share/doc/tamboro/README.md",
                                       "usr/share/man/man1/tamboro.1.gz", "usr/share/tamboro/5.dat",
                                       "usr/share/tamboro/tamboro.cfg"}));
   EXPECT_EQ(Slurp(Staged("share/tamboro/tamboro.cfg")), Slurp(std::string(TAMBORO_SOURCE_DIR) + "/examples/tamboro.cfg"));
@@ -124,7 +124,8 @@ TEST_F(InstallTest, AFreshHomeIsMadeAndTheDemoConvertsThere) {
   // The kit goes where the pattern's sample names point: the home folder.
   std::string error;
   ASSERT_TRUE(tools::WriteKitSamples(data, &error)) << error;
-  const ProgramRun run = RunStaged({"-q", pattern, "2"}, {"HOME=" + home});
+  // Tagged: the installed program finds its tag writer's module.
+  const ProgramRun run = RunStaged({"-q", "--tags", pattern, "2"}, {"HOME=" + home});
   EXPECT_EQ(run.err, "");  // made already: not said again
   const std::regex made("demo_[0-9-]+_[0-9.]+[AP]M\\.wav");
   std::string output;
@@ -223,12 +224,14 @@ TEST(PackageTest, TheDebianPackageHoldsTheToolAndDeclaresWhatItNeeds) {
   for (std::string line; std::getline(lines, line);) {
     if (line.starts_with("-")) files.insert(line.substr(line.rfind(' ') + 1));
   }
-  EXPECT_EQ(files, (std::set<std::string>{"./usr/bin/tamboro", "./usr/share/doc/tamboro/README.md",
+  EXPECT_EQ(files, (std::set<std::string>{"./usr/bin/tamboro", "./usr/lib/tamboro/tamboro-tags.so",
+                                          "./usr/share/doc/tamboro/README.md",
                                           "./usr/share/man/man1/tamboro.1.gz", "./usr/share/tamboro/5.dat",
                                           "./usr/share/tamboro/tamboro.cfg"}))
       << contents;
   const std::string depends = Capture("dpkg-deb -f '" + deb + "' Depends");
-  for (const char* library : {"libsndfile1", "libsoxr0", "libstdc++6", "libc6"}) {
+  // TagLib's too, which only the tag writer's module links.
+  for (const char* library : {"libsndfile1", "libsoxr0", "libtag1v5", "libstdc++6", "libc6"}) {
     EXPECT_NE(depends.find(library), std::string::npos) << depends;
   }
   EXPECT_EQ(Capture("dpkg-deb -f '" + deb + "' Recommends"), "libmp3lame0\n");

@@ -1,10 +1,11 @@
-#include "output/output_file_stream.h"
+#include "output/output_file_to_tag.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "support/test_folder.h"
+#include "tagging/tag_stream.h"
 
 namespace tamboro {
 namespace {
@@ -15,38 +16,38 @@ using testing::TestFolder;
 // removeBlock: each edit, at the start, inside and at the end, moved over
 // more than one block of the stream's own (1 MiB), against the same edit
 // of a string.
-TEST(OutputFileStreamTest, InsertsAndRemovalsMoveTheRestOfTheFileIntact) {
+TEST(OutputFileToTagTest, InsertsAndRemovalsMoveTheRestOfTheFileIntact) {
   std::string body;
   for (int i = 0; body.size() < (size_t{5} << 19); ++i) body += std::to_string(i) + ",";  // 2.5 MiB
   const TagLib::ByteVector tag("ID3-TAG-DATA", 12);
   const struct {
     const char* name;
-    void (*edit)(OutputFileStream& stream, const TagLib::ByteVector& tag);
+    void (*edit)(TagStream& stream, const TagLib::ByteVector& tag);
     std::string (*expected)(std::string body, const std::string& tag);
   } cases[] = {
       {"insert at the start",
-       [](OutputFileStream& s, const TagLib::ByteVector& t) { s.insert(t, 0, 0); },
+       [](TagStream& s, const TagLib::ByteVector& t) { s.insert(t, 0, 0); },
        [](std::string b, const std::string& t) { return t + b; }},
       {"insert inside, replacing fewer bytes",
-       [](OutputFileStream& s, const TagLib::ByteVector& t) { s.insert(t, 1000, 5); },
+       [](TagStream& s, const TagLib::ByteVector& t) { s.insert(t, 1000, 5); },
        [](std::string b, const std::string& t) { return b.replace(1000, 5, t); }},
       {"insert inside, replacing more bytes",
-       [](OutputFileStream& s, const TagLib::ByteVector& t) { s.insert(t, 1000, 40); },
+       [](TagStream& s, const TagLib::ByteVector& t) { s.insert(t, 1000, 40); },
        [](std::string b, const std::string& t) { return b.replace(1000, 40, t); }},
       {"insert in place of as many bytes",
-       [](OutputFileStream& s, const TagLib::ByteVector& t) { s.insert(t, 7, 12); },
+       [](TagStream& s, const TagLib::ByteVector& t) { s.insert(t, 7, 12); },
        [](std::string b, const std::string& t) { return b.replace(7, 12, t); }},
       {"append at the end",
-       [](OutputFileStream& s, const TagLib::ByteVector& t) { s.insert(t, static_cast<unsigned long>(s.length()), 0); },
+       [](TagStream& s, const TagLib::ByteVector& t) { s.insert(t, static_cast<unsigned long>(s.length()), 0); },
        [](std::string b, const std::string& t) { return b + t; }},
       {"remove at the start",
-       [](OutputFileStream& s, const TagLib::ByteVector&) { s.removeBlock(0, 3000); },
+       [](TagStream& s, const TagLib::ByteVector&) { s.removeBlock(0, 3000); },
        [](std::string b, const std::string&) { return b.erase(0, 3000); }},
       {"remove past the end",
-       [](OutputFileStream& s, const TagLib::ByteVector&) { s.removeBlock(static_cast<unsigned long>(s.length()) - 10, 100); },
+       [](TagStream& s, const TagLib::ByteVector&) { s.removeBlock(static_cast<unsigned long>(s.length()) - 10, 100); },
        [](std::string b, const std::string&) { return b.erase(b.size() - 10); }},
       {"truncate",
-       [](OutputFileStream& s, const TagLib::ByteVector&) { s.truncate(20); },
+       [](TagStream& s, const TagLib::ByteVector&) { s.truncate(20); },
        [](std::string b, const std::string&) { return b.substr(0, 20); }},
   };
   for (const auto& c : cases) {
@@ -57,7 +58,8 @@ TEST(OutputFileStreamTest, InsertsAndRemovalsMoveTheRestOfTheFileIntact) {
       std::optional<OutputFile> out = OutputFile::Create(folder.path() + "song.mp3", &error);
       ASSERT_TRUE(out) << error;
       ASSERT_TRUE(out->WriteAll(body.data(), body.size(), &error)) << error;
-      OutputFileStream stream(*out);
+      OutputFileToTag target(*out);
+      TagStream stream(target);
       c.edit(stream, tag);
       EXPECT_EQ(stream.failure(), "");
       const std::string expected = c.expected(body, std::string(tag.data(), tag.size()));

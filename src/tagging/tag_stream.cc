@@ -1,4 +1,4 @@
-#include "output/output_file_stream.h"
+#include "tagging/tag_stream.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -12,11 +12,11 @@ constexpr int64_t kMoveBlockBytes = int64_t{1} << 20;
 
 }  // namespace
 
-void OutputFileStream::Fail(const std::string& what) {
+void TagStream::Fail(const std::string& what) {
   if (failure_.empty()) failure_ = what + " failed";
 }
 
-TagLib::ByteVector OutputFileStream::readBlock(unsigned long length) {
+TagLib::ByteVector TagStream::readBlock(unsigned long length) {
   TagLib::ByteVector block(static_cast<unsigned int>(length), '\0');
   size_t got = 0;
   while (got < length) {
@@ -29,12 +29,12 @@ TagLib::ByteVector OutputFileStream::readBlock(unsigned long length) {
   return block;
 }
 
-void OutputFileStream::writeBlock(const TagLib::ByteVector& data) {
+void TagStream::writeBlock(const TagLib::ByteVector& data) {
   std::string why;
   if (!file_.WriteAll(data.data(), data.size(), &why) && failure_.empty()) failure_ = why;
 }
 
-bool OutputFileStream::Write(int64_t at, const TagLib::ByteVector& data) {
+bool TagStream::Write(int64_t at, const TagLib::ByteVector& data) {
   if (file_.Seek(at, SEEK_SET) != at) {
     Fail("seeking in the file");
     return false;
@@ -43,7 +43,7 @@ bool OutputFileStream::Write(int64_t at, const TagLib::ByteVector& data) {
   return failure_.empty();
 }
 
-bool OutputFileStream::Move(int64_t from, int64_t to) {
+bool TagStream::Move(int64_t from, int64_t to) {
   const int64_t end = file_.Size();
   if (end < 0) {
     Fail("measuring the file");
@@ -75,7 +75,7 @@ bool OutputFileStream::Move(int64_t from, int64_t to) {
   return true;
 }
 
-void OutputFileStream::insert(const TagLib::ByteVector& data, unsigned long start, unsigned long replace) {
+void TagStream::insert(const TagLib::ByteVector& data, unsigned long start, unsigned long replace) {
   const int64_t at = static_cast<int64_t>(start);
   const int64_t size = data.size();
   const int64_t replaced = static_cast<int64_t>(replace);
@@ -87,7 +87,7 @@ void OutputFileStream::insert(const TagLib::ByteVector& data, unsigned long star
   Write(at, data);
 }
 
-void OutputFileStream::removeBlock(unsigned long start, unsigned long length) {
+void TagStream::removeBlock(unsigned long start, unsigned long length) {
   const int64_t at = static_cast<int64_t>(start);
   const int64_t end = file_.Size();
   const int64_t removed = std::min(static_cast<int64_t>(length), std::max<int64_t>(end - at, 0));
@@ -96,16 +96,16 @@ void OutputFileStream::removeBlock(unsigned long start, unsigned long length) {
   if (!file_.Truncate(end - removed)) Fail("cutting the file");
 }
 
-void OutputFileStream::seek(long offset, Position p) {
+void TagStream::seek(long offset, Position p) {
   const int whence = p == Beginning ? SEEK_SET : p == Current ? SEEK_CUR : SEEK_END;
   if (file_.Seek(offset, whence) < 0) Fail("seeking in the file");
 }
 
-long OutputFileStream::tell() const { return static_cast<long>(file_.Seek(0, SEEK_CUR)); }
+long TagStream::tell() const { return static_cast<long>(file_.Seek(0, SEEK_CUR)); }
 
-long OutputFileStream::length() { return static_cast<long>(file_.Size()); }
+long TagStream::length() { return static_cast<long>(file_.Size()); }
 
-void OutputFileStream::truncate(long length) {
+void TagStream::truncate(long length) {
   if (!file_.Truncate(length)) Fail("cutting the file");
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// A file being written (OutputFile), as TagLib reads and edits it: tags go
+// A file being made (TaggedFile), as TagLib reads and edits it: tags go
 // into the file before it has its name, through the descriptor the file
 // is written by, so no second opening of the temporary file is needed
 // (Windows would refuse one that shares no writing).
@@ -8,13 +8,13 @@
 
 #include <string>
 
-#include "platform/output_file.h"
+#include "tagging/tagged_file.h"
 
 namespace tamboro {
 
-class OutputFileStream : public TagLib::IOStream {
+class TagStream : public TagLib::IOStream {
  public:
-  explicit OutputFileStream(OutputFile& file) : file_(file) {}
+  explicit TagStream(TaggedFile& file) : file_(file) {}
 
   // The first failure of a read, a write or a move; empty when none.
   // TagLib's calls return no result, so it is looked at after them.
@@ -39,7 +39,7 @@ class OutputFileStream : public TagLib::IOStream {
   bool Write(int64_t at, const TagLib::ByteVector& data);
   void Fail(const std::string& what);
 
-  OutputFile& file_;
+  TaggedFile& file_;
   std::string failure_;
 };
 

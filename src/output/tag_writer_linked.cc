@@ -1,0 +1,7 @@
+#include "output/tag_writer.h"
+
+namespace tamboro {
+
+TagWriter FindTagWriter(std::string* /*error*/) { return &WriteTagsWithTagLib; }
+
+}  // namespace tamboro

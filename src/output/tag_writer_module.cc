@@ -1,0 +1,45 @@
+#include "output/tag_writer.h"
+
+#include <optional>
+
+#include "platform/dynamic_library.h"
+
+namespace tamboro {
+namespace {
+
+// The module's file, found by the program's own library path (next to it
+// in the build, in its library folder once installed).
+constexpr char kModuleName[] = "tamboro-tags.so";
+
+struct LoadedWriter {
+  std::optional<DynamicLibrary> library;
+  TagWriter writer = nullptr;
+  std::string error;
+};
+
+LoadedWriter Load() {
+  LoadedWriter loaded;
+  std::string why;
+  loaded.library = DynamicLibrary::Open(kModuleName, &why);
+  if (!loaded.library) {
+    loaded.error = "the tag writer (" + std::string(kModuleName) + ") cannot be loaded: " + why;
+    return loaded;
+  }
+  loaded.writer = reinterpret_cast<TagWriter>(loaded.library->Symbol(kTagWriterSymbol));
+  if (loaded.writer == nullptr) {
+    loaded.error = "the tag writer (" + std::string(kModuleName) + ") has no " + kTagWriterSymbol;
+  }
+  return loaded;
+}
+
+}  // namespace
+
+TagWriter FindTagWriter(std::string* error) {
+  // Loaded by the first run that tags, once for the process: loading it at
+  // start would cost every run, tagging or not, TagLib's load.
+  static const LoadedWriter loaded = Load();
+  if (loaded.writer == nullptr) *error = loaded.error;
+  return loaded.writer;
+}
+
+}  // namespace tamboro
