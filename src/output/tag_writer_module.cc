@@ -7,8 +7,8 @@
 namespace tamboro {
 namespace {
 
-// The module's file, found by the program's own library path (next to it
-// in the build, in its library folder once installed).
+// The module's file, found by the program's own library path (the build
+// folder for the built programs, its library folder once installed).
 constexpr char kModuleName[] = "tamboro-tags.so";
 
 struct LoadedWriter {
