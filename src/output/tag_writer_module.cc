@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "platform/dynamic_library.h"
+#include "platform/program_library_path.h"
 
 namespace tamboro {
 namespace {
@@ -19,8 +20,17 @@ struct LoadedWriter {
 
 LoadedWriter Load() {
   LoadedWriter loaded;
-  std::string why;
-  loaded.library = DynamicLibrary::Open(kModuleName, &why);
+  // By its full path in each folder of the program's library path, so the
+  // program's own path is searched whoever makes the loading call.
+  std::string why = "not in the program's library path";
+  for (const std::string& folder : ProgramLibraryPath()) {
+    std::string failure;
+    loaded.library = DynamicLibrary::Open(folder + kModuleName, &failure);
+    if (loaded.library) break;
+    // A module that is there but cannot be loaded says more than the
+    // folders where it is not.
+    if (failure.find("No such file") == std::string::npos) why = failure;
+  }
   if (!loaded.library) {
     loaded.error = "the tag writer (" + std::string(kModuleName) + ") cannot be loaded: " + why;
     return loaded;
