@@ -20,13 +20,10 @@ add_custom_target(manual_page ALL DEPENDS ${CMAKE_BINARY_DIR}/tamboro.1.gz)
 # home folder under the user's data folder.
 include(GNUInstallDirs)
 install(TARGETS tamboro RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# The tag writer's module, loaded by the program through its library path.
+# The tag writer's module, in the module folder the program looks in
+# (tamboro_module_dir, set with the platform module).
 if(TARGET tamboro_tags)
-  set(tag_module_dir ${CMAKE_INSTALL_LIBDIR}/tamboro)
-  install(TARGETS tamboro_tags LIBRARY DESTINATION ${tag_module_dir})
-  file(RELATIVE_PATH bin_to_modules ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}
-    ${CMAKE_INSTALL_PREFIX}/${tag_module_dir})
-  set_target_properties(tamboro PROPERTIES INSTALL_RPATH "$ORIGIN/${bin_to_modules}")
+  install(TARGETS tamboro_tags LIBRARY DESTINATION ${tamboro_module_dir})
 endif()
 install(FILES ${CMAKE_BINARY_DIR}/tamboro.cfg ${CMAKE_BINARY_DIR}/5.dat
   DESTINATION ${CMAKE_INSTALL_DATADIR}/tamboro)

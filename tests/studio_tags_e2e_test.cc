@@ -23,6 +23,12 @@ namespace {
 using testing::KtbBuilder;
 using Tags = std::map<std::string, std::string>;
 
+ProgramFolder::Contents WithTagModule() {
+  ProgramFolder::Contents contents;
+  contents.tag_module = true;
+  return contents;
+}
+
 const std::string kProgram = std::string("TAMBORO v") + kVersionText;
 
 // A program's standard output ("" when it cannot run).
@@ -129,7 +135,7 @@ TEST(StudioTagsE2eTest, EveryFormatAndItsStemsCarryTheTagsAndSoundAsUntagged) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.format);
-    ProgramFolder folder;
+    ProgramFolder folder(WithTagModule());
     WriteSong(folder);
     const std::string ext = "." + c.format;
     ASSERT_EQ(folder.Run({"-q", "-o", "plain" + ext, "song.ktb", c.format}).exit_code, 0);
@@ -183,7 +189,7 @@ TEST(StudioTagsE2eTest, DefaultsAndTagsLeftOut) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.options[0]);
-    ProgramFolder folder;
+    ProgramFolder folder(WithTagModule());
     WriteSong(folder, c.hits);
     std::vector<std::string> args = {"-q", "-o", "song.flac"};
     args.insert(args.end(), c.options.begin(), c.options.end());

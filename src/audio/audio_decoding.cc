@@ -13,11 +13,15 @@
 #include "audio/sound_builder.h"
 #include "audio/sound_file_input.h"
 #include "platform/file_reader.h"
+#include "platform/memory_pages.h"
 
 namespace tamboro {
 namespace {
 
 constexpr int kMaxChannels = 64;
+
+// Files up to this size are read whole before they are decoded.
+constexpr uint64_t kReadWholeBytes = uint64_t{1} << 20;
 
 // Said instead of the decoder's "unknown format", which an empty file is not.
 constexpr const char* kEmptyFile = "the file is empty";
@@ -105,6 +109,7 @@ bool DecodeFrames(FrameSource& source, const std::string& name, int64_t max_seco
   const int64_t buffer_frames = std::clamp<int64_t>(source.frames_hint(), 1023, kReadFrames - 1) + 1;
   const std::unique_ptr<float[]> buffer(new float[static_cast<size_t>(buffer_frames * channels)]);
   float* const buf = buffer.get();
+  PrepareForWriting(buf, static_cast<size_t>(buffer_frames * channels) * sizeof(float));
   int64_t non_numbers = 0;
   while (true) {
     const int64_t want = std::min(buffer_frames, max_frames + 1 - built.frames());
@@ -142,6 +147,27 @@ bool ReadAudioFile(const std::string& path, Clip* clip, std::string* error) {
   if (!file) {
     *error = "cannot read \"" + path + "\": " + why;
     return false;
+  }
+  if (file->size() <= kReadWholeBytes) {
+    // A drum sample is read in one call and decoded from memory: the
+    // decoder's many small reads of the header and blocks are each a call
+    // to the system otherwise.
+    auto bytes = std::make_shared<std::string>();
+    bytes->reserve(static_cast<size_t>(file->size()));
+    PrepareForWriting(bytes->data(), bytes->capacity());
+    bytes->resize(static_cast<size_t>(file->size()));
+    size_t done = 0;
+    while (done < bytes->size()) {
+      const int64_t got = file->Read(bytes->data() + done, bytes->size() - done, &why);
+      if (got < 0) {
+        *error = "cannot read \"" + path + "\": " + why;
+        return false;
+      }
+      if (got == 0) break;  // shorter than when opened: what is there is the file
+      done += static_cast<size_t>(got);
+    }
+    bytes->resize(done);
+    return DecodeAudioBytes(std::move(bytes), path, clip, error);
   }
   SoundFileInput input{std::move(*file), {}};
   SF_VIRTUAL_IO io = SoundFileInput::Io();

@@ -1,11 +1,13 @@
 #include "audio/byte_readers.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <vector>
 
 #include "audio/write_behind.h"
 #include "platform/interrupt.h"
+#include "platform/memory_pages.h"
 #include "platform/output_file.h"
 
 namespace tamboro {
@@ -59,7 +61,8 @@ bool WriteToFile(ByteReader& reader, const std::string& path, std::string* error
     return false;
   }
   // The sound is made while the block before it is written.
-  WriteBehind writer(*out);
+  // Blocks no larger than the file, which a short sound rarely fills.
+  WriteBehind writer(*out, static_cast<size_t>(std::clamp<uint64_t>(reader.Size(), 4096, kWriteBlockBytes)));
   while (true) {
     // A long mix is made as it is written: this is where an interrupted run
     // notices, and `out` takes its temporary file with it.
@@ -82,6 +85,8 @@ bool ReadWholeFile(const std::string& path, uint64_t max_bytes, std::string* byt
              " bytes)";
     return false;
   }
+  bytes->reserve(static_cast<size_t>(reader->Size()));
+  PrepareForWriting(bytes->data(), bytes->capacity());
   bytes->resize(static_cast<size_t>(reader->Size()));
   if (reader->Read(bytes->data(), bytes->size()) != bytes->size()) {
     *error = "cannot read \"" + path + "\": " + (reader->error().empty() ? "it ended early" : reader->error());

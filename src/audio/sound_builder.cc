@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "audio/sample_scan.h"
+#include "platform/memory_pages.h"
 
 namespace tamboro {
 
@@ -15,7 +16,13 @@ void SoundBuilder::Expect(int64_t frames) {
 
 void SoundBuilder::ReserveBlock() {
   const int64_t block = std::min(kBuilderBlockFrames, expected_ - clip_.frames());
-  if (block > pending_frames()) pending_.reserve(static_cast<size_t>(block * clip_.channels()));
+  if (block <= pending_frames()) return;
+  pending_.reserve(static_cast<size_t>(block * clip_.channels()));
+  // The caller said this much is coming: backed at once, up to a bound,
+  // since a file's header may claim more than the file holds.
+  constexpr size_t kTrustedBytes = size_t{8} << 20;
+  PrepareForWriting(pending_.data() + pending_.size(),
+                    std::min((pending_.capacity() - pending_.size()) * sizeof(float), kTrustedBytes));
 }
 
 void SoundBuilder::Append(const float* frames, int64_t n) {

@@ -3,12 +3,17 @@
 #include <exception>
 #include <utility>
 
+#include "platform/memory_pages.h"
 #include "platform/output_file.h"
 
 namespace tamboro {
 
 WriteBehind::WriteBehind(OutputFile& file, size_t block_bytes) : file_(file) {
-  for (std::vector<char>& block : blocks_) block.resize(block_bytes);
+  for (std::vector<char>& block : blocks_) {
+    block.reserve(block_bytes);
+    PrepareForWriting(block.data(), block.capacity());
+    block.resize(block_bytes);
+  }
   thread_ = std::thread([this] { Work(); });
 }
 

@@ -21,9 +21,13 @@ namespace tamboro {
 
 class OutputFile;
 
+// Large enough that the thread's turns cost little, small enough that the
+// first block is soon on its way.
+inline constexpr size_t kWriteBlockBytes = size_t{1} << 18;
+
 class WriteBehind {
  public:
-  explicit WriteBehind(OutputFile& file, size_t block_bytes = size_t{1} << 18);
+  explicit WriteBehind(OutputFile& file, size_t block_bytes = kWriteBlockBytes);
   WriteBehind(const WriteBehind&) = delete;
   WriteBehind& operator=(const WriteBehind&) = delete;
   // Waits for the block being written (an interrupted run unwinds through

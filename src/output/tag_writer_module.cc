@@ -3,13 +3,13 @@
 #include <optional>
 
 #include "platform/dynamic_library.h"
-#include "platform/program_library_path.h"
+#include "platform/module_folders.h"
 
 namespace tamboro {
 namespace {
 
-// The module's file, found by the program's own library path (the build
-// folder for the built programs, its library folder once installed).
+// The module's file, beside a built program, in the module folder once
+// installed (module_folders.h).
 constexpr char kModuleName[] = "tamboro-tags.so";
 
 struct LoadedWriter {
@@ -20,10 +20,9 @@ struct LoadedWriter {
 
 LoadedWriter Load() {
   LoadedWriter loaded;
-  // By its full path in each folder of the program's library path, so the
-  // program's own path is searched whoever makes the loading call.
-  std::string why = "not in the program's library path";
-  for (const std::string& folder : ProgramLibraryPath()) {
+  // By its full path, so no search path of the loader's is involved.
+  std::string why = "not in the program's module folders";
+  for (const std::string& folder : ModuleFolders()) {
     std::string failure;
     loaded.library = DynamicLibrary::Open(folder + kModuleName, &failure);
     if (loaded.library) break;

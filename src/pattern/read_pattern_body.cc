@@ -22,7 +22,9 @@ std::optional<KtbProblem> ReadWholeFile(const std::string& path, std::string& by
   InputFile file;
   if (!file.Open(path)) return KtbProblem{KtbProblemKind::kCannotOpen, path, file.error()};
   if (file.size() > kMaxKtbFileSize) return Huge(path);
-  std::string chunk(1 << 16, '\0');
+  // A step the file's size (a pattern is a few kilobytes), so no more is
+  // zeroed than is read.
+  std::string chunk(static_cast<size_t>(std::clamp<int64_t>(file.size() + 1, 4096, 1 << 16)), '\0');
   while (bytes.size() <= kMaxKtbFileSize) {
     const auto got = static_cast<size_t>(file.sgetn(chunk.data(), static_cast<std::streamsize>(chunk.size())));
     bytes.append(chunk, 0, got);

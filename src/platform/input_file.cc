@@ -14,7 +14,7 @@ bool InputFile::Open(const std::string& path) {
   missing_ = false;
   setg(nullptr, nullptr, nullptr);
   if (!OpenRegular(path)) return false;
-  if (!buffer_) buffer_ = std::make_unique<char[]>(kBufferSize);
+  if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);  // only read into
   setg(buffer_.get(), buffer_.get(), buffer_.get());
   return true;
 }

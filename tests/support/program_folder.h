@@ -28,6 +28,9 @@ class ProgramFolder {
     // When set, the program folder is a subfolder of this name inside the
     // temporary folder, so tests can give it any characters.
     std::string folder_name;
+    // The tag writer's module beside the program, where the build makes
+    // one: a copied program finds its modules beside it.
+    bool tag_module = false;
 #if defined(TAMBORO_BINARY) && defined(TAMBORO_BUILD_DIR)
     // Taken from the test binary's build definitions.
     std::string binary = TAMBORO_BINARY;

@@ -62,6 +62,9 @@ ProgramFolder::ProgramFolder(const Contents& contents) {
   const std::string build_dir = contents.build_dir + "/";
   if (contents.template_file) CopyFile(build_dir + "5.dat", Path("5.dat"));
   if (contents.config_file) CopyFile(build_dir + "tamboro.cfg", Path("tamboro.cfg"));
+  if (contents.tag_module && fs::exists(build_dir + "tamboro-tags.so")) {
+    CopyFile(build_dir + "tamboro-tags.so", Path("tamboro-tags.so"));
+  }
 }
 
 ProgramFolder::~ProgramFolder() {

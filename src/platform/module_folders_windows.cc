@@ -1,10 +1,10 @@
-#include "platform/program_library_path.h"
+#include "platform/module_folders.h"
 
 #include "platform/program_path.h"
 
 namespace tamboro {
 
-std::vector<std::string> ProgramLibraryPath() {
+std::vector<std::string> ModuleFolders() {
   std::string folder = ExecutableDir();
   if (folder.empty()) return {};
   return {folder};
