@@ -1,7 +1,8 @@
 // The edges outside the delivered files: the log never written through a
 // link someone else put at its name, a file-size limit taken as a failed
 // write, a log that could not be written whole said so, and a signal that
-// comes once every output is in place changing nothing.
+// comes once every output is in place changing nothing, and no library
+// taken from the folder a pattern is converted in.
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <signal.h>
@@ -52,6 +53,22 @@ class EdgesE2eTest : public ::testing::Test {
   }
   ProgramFolder folder_;
 };
+
+// A library at a name the program loads, in the folder it runs in, is not
+// loaded: the program stores no search path the loader could read as the
+// current folder. Planted here: a real library (the tag writer's module)
+// named as libsndfile, which the program could not start with.
+TEST_F(EdgesE2eTest, ALibraryInTheCurrentFolderIsNotLoaded) {
+  const std::string module = std::string(TAMBORO_BUILD_DIR) + "/tamboro-tags.so";
+  if (!fs::exists(module)) GTEST_SKIP() << "no shared module in this build to plant";
+  fs::copy_file(module, folder_.Path("libsndfile.so.1"));
+  const std::string pattern = Pattern();
+  const ProgramRun run = folder_.Run({"-q", pattern});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  int made = 0;
+  for (const std::string& file : folder_.Files()) made += file.starts_with("song_") && file.ends_with(".wav");
+  EXPECT_EQ(made, 1);
+}
 
 // Someone who may write the home folder (here: the user nobody, who owns it
 // and the link) points the log's name at a file of root's; the next run, as
