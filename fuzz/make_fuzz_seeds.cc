@@ -94,6 +94,16 @@ void WriteSampleSeeds(const fs::path& dir) {
   WriteSample(dir / "quad.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 32000, 4);
 }
 
+// The plain layouts the program reads itself, and near ones it leaves.
+void WritePlainPcmSeeds(const fs::path& dir) {
+  WriteSample(dir / "mono16.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 1);
+  WriteSample(dir / "stereo24.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 48000, 2);
+  WriteSample(dir / "extensible16.wav", SF_FORMAT_WAVEX | SF_FORMAT_PCM_16, 44100, 2);
+  WriteSample(dir / "mono16.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 44100, 1);
+  WriteSample(dir / "stereo24.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_24, 96000, 2);
+  WriteSample(dir / "stereo8.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 22050, 2);
+}
+
 void WriteHydrogenSeeds(const fs::path& dir) {
   Write(dir / "filename.xml",
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<drumkit_info>\n<name>Old</name>\n<instrumentList>\n"
@@ -147,6 +157,7 @@ int main(int argc, char** argv) {
     fs::create_directories(root / "ktb_loader");
     fs::create_directories(root / "config_reader");
     fs::create_directories(root / "sample_decoder");
+    fs::create_directories(root / "plain_pcm");
     fs::create_directories(root / "midi_map");
     fs::create_directories(root / "hydrogen_kit");
     fs::create_directories(root / "sfz_kit");
@@ -155,6 +166,7 @@ int main(int argc, char** argv) {
     WriteKtbSeeds(root / "ktb_loader");
     WriteConfigSeeds(root / "config_reader", argv[2]);
     WriteSampleSeeds(root / "sample_decoder");
+    WritePlainPcmSeeds(root / "plain_pcm");
     Write(root / "midi_map" / "kit.txt", "# 808 kit\n1 = 35\n3 = 42   # the closed hat\n\n10 = 49\n");
     Write(root / "midi_map" / "bad.txt", "\xEF\xBB\xBF" "2 = 38\r\n2 = 40\n");
   } catch (const std::exception& e) {

@@ -1,7 +1,5 @@
 #include "audio/audio_decoding.h"
 
-#include <sndfile.h>
-
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -9,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "audio/plain_pcm.h"
 #include "audio/sample_scan.h"
+#include "audio/sndfile_functions.h"
 #include "audio/sound_builder.h"
 #include "audio/sound_file_input.h"
 #include "platform/file_reader.h"
@@ -59,8 +59,8 @@ sf_count_t MemTell(void* user) { return static_cast<MemoryFile*>(user)->at; }
 // An open libsndfile handle, closed with the source.
 class SndfileSource : public FrameSource {
  public:
-  SndfileSource(SNDFILE* sf, const SF_INFO& info) : sf_(sf), info_(info) {}
-  ~SndfileSource() override { sf_close(sf_); }
+  SndfileSource(const SndfileFunctions& lib, SNDFILE* sf, const SF_INFO& info) : lib_(lib), sf_(sf), info_(info) {}
+  ~SndfileSource() override { lib_.close(sf_); }
   SndfileSource(const SndfileSource&) = delete;
   SndfileSource& operator=(const SndfileSource&) = delete;
 
@@ -68,21 +68,23 @@ class SndfileSource : public FrameSource {
   int rate() const override { return info_.samplerate; }
   int64_t frames_hint() const override { return std::max<sf_count_t>(info_.frames, 0); }
   bool Read(float* out, int64_t n, int64_t* got, std::string* why) override {
-    *got = std::max<sf_count_t>(sf_readf_float(sf_, out, n), 0);
-    if (*got == 0 && sf_error(sf_)) {
-      *why = sf_strerror(sf_);
+    *got = std::max<sf_count_t>(lib_.readf_float(sf_, out, n), 0);
+    if (*got == 0 && lib_.error(sf_)) {
+      *why = lib_.strerror(sf_);
       return false;
     }
     return true;
   }
 
  private:
+  const SndfileFunctions& lib_;
   SNDFILE* sf_;
   SF_INFO info_;
 };
 
-bool Decode(SNDFILE* sf, const SF_INFO& info, const std::string& name, Clip* clip, std::string* error) {
-  SndfileSource source(sf, info);
+bool Decode(const SndfileFunctions& lib, SNDFILE* sf, const SF_INFO& info, const std::string& name, Clip* clip,
+            std::string* error) {
+  SndfileSource source(lib, sf, info);
   return DecodeFrames(source, name, kLongestSoundSeconds, clip, error);
 }
 
@@ -169,16 +171,21 @@ bool ReadAudioFile(const std::string& path, Clip* clip, std::string* error) {
     bytes->resize(done);
     return DecodeAudioBytes(std::move(bytes), path, clip, error);
   }
+  const SndfileFunctions* lib = Sndfile(&why);
+  if (lib == nullptr) {
+    *error = "cannot read \"" + path + "\": " + why;
+    return false;
+  }
   SoundFileInput input{std::move(*file), {}};
   SF_VIRTUAL_IO io = SoundFileInput::Io();
   SF_INFO info{};
-  SNDFILE* sf = sf_open_virtual(&io, SFM_READ, &info, &input);
+  SNDFILE* sf = lib->open_virtual(&io, SFM_READ, &info, &input);
   if (!sf) {
     *error = "cannot read \"" + path + "\": " +
-             (input.file.size() == 0 ? kEmptyFile : !input.error.empty() ? input.error : sf_strerror(nullptr));
+             (input.file.size() == 0 ? kEmptyFile : !input.error.empty() ? input.error : lib->strerror(nullptr));
     return false;
   }
-  if (!Decode(sf, info, path, clip, error)) return false;
+  if (!Decode(*lib, sf, info, path, clip, error)) return false;
   // A read the decoder took for the end is no end.
   if (!input.error.empty()) {
     *error = "cannot read \"" + path + "\": " + input.error;
@@ -189,16 +196,29 @@ bool ReadAudioFile(const std::string& path, Clip* clip, std::string* error) {
 
 bool DecodeAudioBytes(std::shared_ptr<const std::string> bytes, const std::string& name,
                       Clip* clip, std::string* error) {
+  if (bytes->empty()) {
+    *error = "cannot read \"" + name + "\": " + kEmptyFile;
+    return false;
+  }
+  if (std::optional<PcmLayout> layout = FindPlainPcm(*bytes)) {
+    PlainPcmSource source(std::move(bytes), *layout);
+    return DecodeFrames(source, name, kLongestSoundSeconds, clip, error);
+  }
+  std::string why;
+  const SndfileFunctions* lib = Sndfile(&why);
+  if (lib == nullptr) {
+    *error = "cannot read \"" + name + "\": " + why;
+    return false;
+  }
   MemoryFile file{std::move(bytes)};
   SF_VIRTUAL_IO io{MemLength, MemSeek, MemRead, MemWrite, MemTell};
   SF_INFO info{};
-  SNDFILE* sf = sf_open_virtual(&io, SFM_READ, &info, &file);
+  SNDFILE* sf = lib->open_virtual(&io, SFM_READ, &info, &file);
   if (!sf) {
-    *error = "cannot read \"" + name + "\": " +
-             (file.bytes->empty() ? kEmptyFile : sf_strerror(nullptr));
+    *error = "cannot read \"" + name + "\": " + lib->strerror(nullptr);
     return false;
   }
-  return Decode(sf, info, name, clip, error);
+  return Decode(*lib, sf, info, name, clip, error);
 }
 
 }  // namespace tamboro

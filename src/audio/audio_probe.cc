@@ -1,9 +1,8 @@
 #include "audio/audio_probe.h"
 
-#include <sndfile.h>
-
 #include <optional>
 
+#include "audio/sndfile_functions.h"
 #include "audio/sound_file_input.h"
 #include "platform/file_reader.h"
 #include "platform/paths.h"
@@ -29,24 +28,29 @@ bool ProbeAudioFile(const std::string& path, AudioFileInfo* info, std::string* e
     *error = "the file is empty";
     return false;
   }
+  const SndfileFunctions* lib = Sndfile(&why);
+  if (lib == nullptr) {
+    *error = "it cannot be read: " + why;
+    return false;
+  }
   SoundFileInput input{std::move(*file), {}};
   SF_VIRTUAL_IO io = SoundFileInput::Io();
   SF_INFO sf_info{};
-  SNDFILE* sf = sf_open_virtual(&io, SFM_READ, &sf_info, &input);
+  SNDFILE* sf = lib->open_virtual(&io, SFM_READ, &sf_info, &input);
   if (sf == nullptr) {
-    *error = input.error.empty() ? std::string("not a sound file libsndfile reads: ") + sf_strerror(nullptr)
+    *error = input.error.empty() ? std::string("not a sound file libsndfile reads: ") + lib->strerror(nullptr)
                                  : "it cannot be read: " + input.error;
     return false;
   }
   SF_FORMAT_INFO format{};
   format.format = sf_info.format & SF_FORMAT_TYPEMASK;
-  info->format = sf_command(nullptr, SFC_GET_FORMAT_INFO, &format, sizeof format) == 0 && format.name
+  info->format = lib->command(nullptr, SFC_GET_FORMAT_INFO, &format, sizeof format) == 0 && format.name
                      ? format.name
                      : "unknown";
   info->rate = sf_info.samplerate;
   info->channels = sf_info.channels;
   info->frames = sf_info.frames;
-  sf_close(sf);
+  lib->close(sf);
   return true;
 }
 

@@ -1,7 +1,5 @@
 #include "audio/sndfile_writing.h"
 
-#include <sndfile.h>
-
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -10,6 +8,7 @@
 #include "audio/dither.h"
 #include "audio/mix.h"
 #include "audio/quantise.h"
+#include "audio/sndfile_functions.h"
 #include "platform/interrupt.h"
 
 namespace tamboro {
@@ -21,7 +20,8 @@ constexpr float kSixteenBitScale = 32768.0f;
 constexpr int kTwentyFourBitShift = 8;
 
 struct SndfileCloser {
-  void operator()(SNDFILE* file) const { sf_close(file); }
+  const SndfileFunctions* lib;
+  void operator()(SNDFILE* file) const { lib->close(file); }
 };
 using SndfileHandle = std::unique_ptr<SNDFILE, SndfileCloser>;
 
@@ -69,8 +69,8 @@ int64_t PastFullScale(const float* in, size_t n) {
 // samples that did not fit added to *clipped.
 class BlockWriter {
  public:
-  BlockWriter(SNDFILE* file, int subtype, const FileEncoding& encoding, size_t samples)
-      : file_(file), subtype_(subtype), encoding_(encoding), floats_(samples), shorts_(samples), ints_(samples),
+  BlockWriter(const SndfileFunctions& lib, SNDFILE* file, int subtype, const FileEncoding& encoding, size_t samples)
+      : lib_(lib), file_(file), subtype_(subtype), encoding_(encoding), floats_(samples), shorts_(samples), ints_(samples),
         noise_(encoding.dither ? samples : 0) {}
 
   float* floats() { return floats_.data(); }
@@ -82,13 +82,13 @@ class BlockWriter {
     if (subtype_ == SF_FORMAT_PCM_24) {
       *clipped += QuantiseTo24(floats_.data(), n, ints_.data());
       for (size_t i = 0; i < n; ++i) ints_[i] = static_cast<int32_t>(static_cast<uint32_t>(ints_[i]) << kTwentyFourBitShift);
-      written = sf_writef_int(file_, ints_.data(), frames);
+      written = lib_.writef_int(file_, ints_.data(), frames);
     } else if (subtype_ == SF_FORMAT_FLOAT) {
       // Nothing is cut: a float file holds past full scale too.
-      written = sf_writef_float(file_, floats_.data(), frames);
+      written = lib_.writef_float(file_, floats_.data(), frames);
     } else if (subtype_ == SF_FORMAT_VORBIS && encoding_.full_depth) {
       *clipped += PastFullScale(floats_.data(), n);
-      written = sf_writef_float(file_, floats_.data(), frames);
+      written = lib_.writef_float(file_, floats_.data(), frames);
     } else {
       *clipped += Cut16(n, first);
       if (subtype_ == SF_FORMAT_VORBIS) {
@@ -96,9 +96,9 @@ class BlockWriter {
         // file sounds as the WAV would.
         std::transform(shorts_.begin(), shorts_.begin() + static_cast<std::ptrdiff_t>(n), floats_.begin(),
                        [](int16_t s) { return static_cast<float>(s) / kSixteenBitScale; });
-        written = sf_writef_float(file_, floats_.data(), frames);
+        written = lib_.writef_float(file_, floats_.data(), frames);
       } else {
-        written = sf_writef_short(file_, shorts_.data(), frames);
+        written = lib_.writef_short(file_, shorts_.data(), frames);
       }
     }
     return written == frames;
@@ -111,6 +111,7 @@ class BlockWriter {
     return QuantiseTo16Dithered(floats_.data(), n, noise_.data(), shorts_.data());
   }
 
+  const SndfileFunctions& lib_;
   SNDFILE* file_;
   int subtype_;
   const FileEncoding& encoding_;
@@ -132,11 +133,14 @@ bool WriteThroughSndfile(const std::string& path, const Clip& clip, const Sndfil
     *error = write_failure.empty() ? "cannot write \"" + path + "\": " + why : write_failure;
     return false;
   };
+  std::string why;
+  const SndfileFunctions* lib = Sndfile(&why);
+  if (lib == nullptr) return fail(why);
   SF_INFO info{};
   info.samplerate = clip.rate();
   info.channels = clip.channels();
   info.format = target.format;
-  if (!sf_format_check(&info)) {
+  if (!lib->format_check(&info)) {
     return fail(std::string("a ") + target.name + " file cannot hold " + std::to_string(clip.channels()) +
                 " channels at " + std::to_string(clip.rate()) + " Hz");
   }
@@ -144,22 +148,22 @@ bool WriteThroughSndfile(const std::string& path, const Clip& clip, const Sndfil
   if (!out) return false;
   // Declared after `out`, so it is closed before the temporary file goes.
   FileIo io{*out, write_failure};
-  SndfileHandle file(sf_open_virtual(&kFileIo, SFM_WRITE, &info, &io));
-  if (!file) return fail(sf_strerror(nullptr));
+  SndfileHandle file(lib->open_virtual(&kFileIo, SFM_WRITE, &info, &io), SndfileCloser{lib});
+  if (!file) return fail(lib->strerror(nullptr));
   // A float file's PEAK chunk holds the time it was written: the same mix
   // would never make the same bytes twice.
   if ((target.format & SF_FORMAT_SUBMASK) == SF_FORMAT_FLOAT) {
-    sf_command(file.get(), SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
+    lib->command(file.get(), SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
   }
   if (target.vbr_quality) {
     double quality = *target.vbr_quality;
-    if (sf_command(file.get(), SFC_SET_VBR_ENCODING_QUALITY, &quality, sizeof quality) != SF_TRUE) {
-      return fail(std::string("the ") + target.codec + " quality could not be set: " + sf_strerror(file.get()));
+    if (lib->command(file.get(), SFC_SET_VBR_ENCODING_QUALITY, &quality, sizeof quality) != SF_TRUE) {
+      return fail(std::string("the ") + target.codec + " quality could not be set: " + lib->strerror(file.get()));
     }
   }
 
   const int channels = clip.channels();
-  BlockWriter block(file.get(), target.format & SF_FORMAT_SUBMASK, encoding,
+  BlockWriter block(*lib, file.get(), target.format & SF_FORMAT_SUBMASK, encoding,
                     static_cast<size_t>(kRenderFrames * channels));
   int64_t clipped_total = 0;
   for (int64_t frame = 0; frame < clip.frames(); frame += kRenderFrames) {
@@ -169,12 +173,12 @@ bool WriteThroughSndfile(const std::string& path, const Clip& clip, const Sndfil
     const int64_t n = std::min(kRenderFrames, clip.frames() - frame);
     clip.Render(frame, n, block.floats());
     if (!block.Write(n, channels, static_cast<uint64_t>(frame * channels), &clipped_total)) {
-      return fail(sf_strerror(file.get()));
+      return fail(lib->strerror(file.get()));
     }
   }
   // Closing writes the encoder's last blocks (and the header's totals).
-  if (const int closed = sf_close(file.release()); closed != SF_ERR_NO_ERROR) {
-    return fail(sf_error_number(closed));
+  if (const int closed = lib->close(file.release()); closed != SF_ERR_NO_ERROR) {
+    return fail(lib->error_number(closed));
   }
   if (!out->Commit(error)) return false;
   if (clipped) *clipped = clipped_total;

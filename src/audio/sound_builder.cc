@@ -16,13 +16,7 @@ void SoundBuilder::Expect(int64_t frames) {
 
 void SoundBuilder::ReserveBlock() {
   const int64_t block = std::min(kBuilderBlockFrames, expected_ - clip_.frames());
-  if (block <= pending_frames()) return;
-  pending_.reserve(static_cast<size_t>(block * clip_.channels()));
-  // The caller said this much is coming: backed at once, up to a bound,
-  // since a file's header may claim more than the file holds.
-  constexpr size_t kTrustedBytes = size_t{8} << 20;
-  PrepareForWriting(pending_.data() + pending_.size(),
-                    std::min((pending_.capacity() - pending_.size()) * sizeof(float), kTrustedBytes));
+  if (block > pending_frames()) pending_.reserve(static_cast<size_t>(block * clip_.channels()));
 }
 
 void SoundBuilder::Append(const float* frames, int64_t n) {
@@ -34,6 +28,13 @@ void SoundBuilder::Append(const float* frames, int64_t n) {
     if (pending_.empty() && AllZero(frames, static_cast<size_t>(end - frames))) {
       silent_frames_ += m;  // a block that is silent so far is counted, not copied
     } else {
+      if (pending_.empty()) {
+        // Sound is coming into the block reserved for it: its pages backed
+        // at once, up to a bound, since a file's header may claim more than
+        // the file holds. (A block that stays silent is never written.)
+        constexpr size_t kTrustedBytes = size_t{8} << 20;
+        PrepareForWriting(pending_.data(), std::min(pending_.capacity() * sizeof(float), kTrustedBytes));
+      }
       if (silent_frames_ > 0) {
         pending_.insert(pending_.end(), static_cast<size_t>(silent_frames_ * channels), 0.0f);
         silent_frames_ = 0;
