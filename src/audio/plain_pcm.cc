@@ -87,7 +87,13 @@ std::optional<PcmLayout> FindWav(std::string_view b) {
     } else if (IdIs(b, at, "data")) {
       if (!have_format || have_data || !PlaceData(layout, b, body, length)) return std::nullopt;
       have_data = true;
-    } else if (!IdIn(b, at, {"LIST", "fact", "PEAK", "cue ", "JUNK", "junk", "bext", "id3 ", "ID3 ", "smpl", "inst"})) {
+    } else if (IdIs(b, at, "fact")) {
+      // A frame count (WAVE_FORMAT_EXTENSIBLE files carry one); libsndfile
+      // reads it but goes by the data chunk.
+      if (length != 4) return std::nullopt;
+    } else if (!IdIn(b, at, {"JUNK", "junk", "PAD "})) {
+      // Only chunks libsndfile passes over unread: one it parses (LIST,
+      // smpl, cue, ...) it may refuse when malformed.
       return std::nullopt;
     }
     at = body + static_cast<size_t>(length);
@@ -137,8 +143,8 @@ std::optional<PcmLayout> FindAiff(std::string_view b) {
         return std::nullopt;
       }
       have_data = true;
-    } else if (!IdIn(b, at, {"NAME", "AUTH", "(c) ", "ANNO", "COMT", "MARK", "INST", "APPL", "ID3 "})) {
-      return std::nullopt;
+    } else if (!IdIn(b, at, {"NAME", "AUTH", "(c) ", "ANNO"})) {
+      return std::nullopt;  // as in a WAV, only chunks that are plain text
     }
     at = body + static_cast<size_t>(padded);
   }
@@ -162,21 +168,28 @@ bool PlainPcmSource::Read(float* out, int64_t n, int64_t* got, std::string* why)
   const auto* in = reinterpret_cast<const uint8_t*>(bytes_->data() + layout_.data_offset) +
                    static_cast<size_t>(next_ * layout_.channels * layout_.bytes_per_sample);
   // As libsndfile makes them: the value placed in the top bits of an int
-  // and scaled by a power of two, so each float is exact.
+  // and scaled by a power of two, so each float is exact. One loop per
+  // layout, so each is a plain loop the vectoriser takes.
   if (layout_.bytes_per_sample == 2) {
     constexpr float kScale = 1.0f / 32768.0f;
-    for (size_t i = 0; i < values; ++i, in += 2) {
-      const uint16_t u = layout_.big_endian ? static_cast<uint16_t>(in[0] << 8 | in[1])
-                                            : static_cast<uint16_t>(in[1] << 8 | in[0]);
-      out[i] = static_cast<float>(static_cast<int16_t>(u)) * kScale;
+    if (!layout_.big_endian) {
+      for (size_t i = 0; i < values; ++i) {
+        out[i] = static_cast<float>(static_cast<int16_t>(in[2 * i + 1] << 8 | in[2 * i])) * kScale;
+      }
+    } else {
+      for (size_t i = 0; i < values; ++i) {
+        out[i] = static_cast<float>(static_cast<int16_t>(in[2 * i] << 8 | in[2 * i + 1])) * kScale;
+      }
     }
   } else {
     constexpr float kScale = 1.0f / 2147483648.0f;
-    for (size_t i = 0; i < values; ++i, in += 3) {
-      const uint32_t u = layout_.big_endian
-                             ? (uint32_t{in[0]} << 24 | uint32_t{in[1]} << 16 | uint32_t{in[2]} << 8)
-                             : (uint32_t{in[2]} << 24 | uint32_t{in[1]} << 16 | uint32_t{in[0]} << 8);
-      out[i] = static_cast<float>(static_cast<int32_t>(u)) * kScale;
+    const auto top = [](uint8_t high, uint8_t mid, uint8_t low) {
+      return static_cast<int32_t>(uint32_t{high} << 24 | uint32_t{mid} << 16 | uint32_t{low} << 8);
+    };
+    if (layout_.big_endian) {
+      for (size_t i = 0; i < values; ++i) out[i] = static_cast<float>(top(in[3 * i], in[3 * i + 1], in[3 * i + 2])) * kScale;
+    } else {
+      for (size_t i = 0; i < values; ++i) out[i] = static_cast<float>(top(in[3 * i + 2], in[3 * i + 1], in[3 * i])) * kScale;
     }
   }
   next_ += count;

@@ -122,8 +122,11 @@ TEST(PlainPcmTest, ReadsWhatLibsndfileWritesAsLibsndfileReadsIt) {
                    std::to_string(c.rate) + (title ? ", titled" : ""));
       const std::string bytes = WriteSound(c.format, c.channels, c.rate, 3000, title);
       const std::optional<PcmLayout> layout = FindPlainPcm(bytes);
-      ASSERT_TRUE(layout.has_value());
-      EXPECT_EQ(layout->frames, 3000);
+      // A WAV's title is in a LIST chunk, which libsndfile parses: the file
+      // is left to it. An AIFF's is a plain text chunk.
+      const bool wav = (c.format & SF_FORMAT_TYPEMASK) != SF_FORMAT_AIFF;
+      ASSERT_EQ(layout.has_value(), !(wav && title));
+      if (layout) EXPECT_EQ(layout->frames, 3000);
       std::string error;
       ExpectSameBits(ProgramDecodes(bytes, &error), LibsndfileReads(bytes));
       EXPECT_EQ(error, "");
@@ -137,6 +140,7 @@ TEST(PlainPcmTest, LeavesEveryOtherFileToLibsndfile) {
   const std::string aiff = WriteSound(SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 1, 44100, 400);
   auto with = [](std::string bytes, size_t at, const std::string& part) { return bytes.insert(at, part); };
   const std::string odd_chunk = std::string("abcd\x03\0\0\0xyz\0", 12);
+  const std::string short_smpl = std::string("smpl\x04\0\0\0\x2c\x01\0\0", 12);
   struct Case {
     const char* what;
     std::string bytes;
@@ -150,6 +154,7 @@ TEST(PlainPcmTest, LeavesEveryOtherFileToLibsndfile) {
       {"cut short", plain.substr(0, plain.size() - 101)},
       {"a stray byte after", plain + "x"},
       {"an unknown chunk of odd size", with(plain, 36, odd_chunk)},
+      {"a chunk libsndfile parses, cut short (found by fuzzing)", with(plain, 36, short_smpl)},
       {"a rate of 3 Hz", [&] {
          std::string b = plain;
          b[24] = 3, b[25] = b[26] = b[27] = 0;
