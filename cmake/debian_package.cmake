@@ -42,13 +42,13 @@ its sample, panning, reverse mode and reverb, mixed down. It can also
 write one file per drum and a MIDI file, and describe or draw a pattern.")
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-# Depends from the libraries the binary and the tag module link (libsoxr,
-# TagLib, the C++ runtime), and libsndfile, loaded when a run first reads a
-# sample that is no plain WAV or AIFF or writes FLAC or Ogg (the program
-# does not link it: dpkg-shlibdeps cannot see it); LAME is loaded only to
-# write MP3.
+# Depends from the libraries the binary and the tag module link (pugixml,
+# TagLib, the C++ runtime), and by name the ones it loads when a run first
+# needs them, which dpkg-shlibdeps cannot see: libsndfile (a sample that is
+# no plain WAV or AIFF, FLAC or Ogg written), libsoxr (a rate converted),
+# libebur128 (loudness measured). LAME is loaded only to write MP3.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsndfile1")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsndfile1, libsoxr0, libebur128-1")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libmp3lame0")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

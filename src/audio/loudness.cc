@@ -1,12 +1,11 @@
 #include "audio/loudness.h"
 
-#include <ebur128.h>
-
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
 
+#include "audio/ebur128_functions.h"
 #include "audio/mix.h"
 #include "audio/true_peak.h"
 #include "platform/interrupt.h"
@@ -15,7 +14,8 @@ namespace tamboro {
 namespace {
 
 struct MeterDeleter {
-  void operator()(ebur128_state* state) const { ebur128_destroy(&state); }
+  const Ebur128Functions* lib;
+  void operator()(ebur128_state* state) const { lib->destroy(&state); }
 };
 using Meter = std::unique_ptr<ebur128_state, MeterDeleter>;
 
@@ -32,8 +32,15 @@ std::optional<double> PeakDb(double linear) {
 }  // namespace
 
 bool MeasureLoudness(const Clip& clip, Loudness* loudness, std::string* error) {
+  std::string why;
+  const Ebur128Functions* lib = Ebur128(&why);
+  if (lib == nullptr) {
+    *error = "the loudness meter cannot be used: " + why;
+    return false;
+  }
   const int channels = clip.channels();
-  Meter meter(ebur128_init(static_cast<unsigned>(channels), static_cast<unsigned long>(clip.rate()), kModes));
+  Meter meter(lib->init(static_cast<unsigned>(channels), static_cast<unsigned long>(clip.rate()), kModes),
+              MeterDeleter{lib});
   if (!meter) {
     *error = "the loudness meter could not be made for " + std::to_string(channels) + " channel(s) at " +
              std::to_string(clip.rate()) + " Hz";
@@ -45,7 +52,7 @@ bool MeasureLoudness(const Clip& clip, Loudness* loudness, std::string* error) {
     ThrowIfInterrupted();
     const int64_t n = std::min(kRenderFrames, clip.frames() - at);
     clip.Render(at, n, block.data());
-    if (ebur128_add_frames_float(meter.get(), block.data(), static_cast<size_t>(n)) != EBUR128_SUCCESS) {
+    if (lib->add_frames_float(meter.get(), block.data(), static_cast<size_t>(n)) != EBUR128_SUCCESS) {
       *error = "the loudness meter ran out of memory";
       return false;
     }
@@ -53,8 +60,8 @@ bool MeasureLoudness(const Clip& clip, Loudness* loudness, std::string* error) {
   }
   Loudness measured;
   double integrated = 0;
-  if (ebur128_loudness_global(meter.get(), &integrated) != EBUR128_SUCCESS ||
-      ebur128_loudness_range(meter.get(), &measured.range_lu) != EBUR128_SUCCESS) {
+  if (lib->loudness_global(meter.get(), &integrated) != EBUR128_SUCCESS ||
+      lib->loudness_range(meter.get(), &measured.range_lu) != EBUR128_SUCCESS) {
     *error = "the loudness meter could not sum its blocks";
     return false;
   }

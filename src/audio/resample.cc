@@ -1,7 +1,5 @@
 #include "audio/resample.h"
 
-#include <soxr.h>
-
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -10,6 +8,7 @@
 #include "audio/channels.h"
 #include "audio/mix.h"
 #include "audio/sound_builder.h"
+#include "audio/soxr_functions.h"
 
 namespace tamboro {
 
@@ -40,11 +39,17 @@ bool ResampleFrames(const Clip& clip, int rate, bool mean, Clip* out, std::strin
     return false;
   }
 
+  std::string why;
+  const SoxrFunctions* lib = Soxr(&why);
+  if (lib == nullptr) {
+    *error = "resampler: " + why;
+    return false;
+  }
   soxr_error_t err = nullptr;
-  const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
-  const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
+  const soxr_io_spec_t io = lib->io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
+  const soxr_quality_spec_t quality = lib->quality_spec(SOXR_HQ, 0);
   std::unique_ptr<soxr, void (*)(soxr_t)> soxr(
-      soxr_create(clip.rate(), rate, channels, &err, &io, &quality, nullptr), soxr_delete);
+      lib->create(clip.rate(), rate, channels, &err, &io, &quality, nullptr), lib->destroy);
   if (err || !soxr) {
     *error = std::string("resampler: ") + (err ? err : "cannot start");
     return false;
@@ -73,7 +78,7 @@ bool ResampleFrames(const Clip& clip, int rate, bool mean, Clip* out, std::strin
     do {
       size_t used = 0;
       size_t made = 0;
-      err = soxr_process(soxr.get(), flushing ? nullptr : in.data() + fed * channels, n - fed,
+      err = lib->process(soxr.get(), flushing ? nullptr : in.data() + fed * channels, n - fed,
                          &used, buf.data(), out_room, &made);
       if (err) {
         *error = std::string("resampler: ") + err;

@@ -4,8 +4,10 @@
 // needs it (sndfile_loaded.cc): with the codecs Debian links into it
 // (FLAC, Vorbis, Opus, mpg123, LAME) it is the slowest of the program's
 // libraries to start, and most runs read only plain WAV and AIFF samples,
-// which the program reads itself (pcm_file.h). The Windows build links it
-// in (sndfile_linked.cc); the build option TAMBORO_SNDFILE_ON_DEMAND picks.
+// which the program reads itself (plain_pcm.h). The Windows build links it
+// in (sndfile_linked.cc); the build option TAMBORO_LIBRARIES_ON_DEMAND
+// picks, for libsoxr and libebur128 too (soxr_functions.h,
+// ebur128_functions.h).
 //
 //   std::string why;
 //   const SndfileFunctions* sf = Sndfile(&why);
