@@ -4,28 +4,19 @@
 namespace tamboro {
 namespace {
 
-struct Loaded {
-  LoadedFunctions library{"libebur128.so.1", "libebur128"};
-  Ebur128Functions functions{};
-  Loaded() {
-    library.Find("ebur128_init", &functions.init);
-    library.Find("ebur128_destroy", &functions.destroy);
-    library.Find("ebur128_add_frames_float", &functions.add_frames_float);
-    library.Find("ebur128_loudness_global", &functions.loudness_global);
-    library.Find("ebur128_loudness_range", &functions.loudness_range);
-  }
-};
+void Fill(LoadedFunctions& library, Ebur128Functions& f) {
+  library.Find("ebur128_init", &f.init);
+  library.Find("ebur128_destroy", &f.destroy);
+  library.Find("ebur128_add_frames_float", &f.add_frames_float);
+  library.Find("ebur128_loudness_global", &f.loudness_global);
+  library.Find("ebur128_loudness_range", &f.loudness_range);
+}
 
 }  // namespace
 
 const Ebur128Functions* Ebur128(std::string* error) {
   // Only a run that asks for a level measures loudness.
-  static const Loaded loaded;
-  if (!loaded.library.error().empty()) {
-    *error = loaded.library.error();
-    return nullptr;
-  }
-  return &loaded.functions;
+  return LoadOnce<Ebur128Functions, Fill>("libebur128.so.1", "libebur128", error);
 }
 
 }  // namespace tamboro

@@ -3,9 +3,12 @@
 // name: what the tables of libsndfile's, libsoxr's and libebur128's calls
 // are filled from where libraries are shared (the *_loaded.cc files).
 //
-//   LoadedFunctions lib("libsoxr.so.0", "libsoxr");
-//   lib.Find("soxr_create", &table.create);   // each function
-//   if (!lib.error().empty()) ... the library or a function is missing ...
+//   void Fill(LoadedFunctions& lib, SoxrFunctions& table) {
+//     lib.Find("soxr_create", &table.create);   // each function
+//   }
+//   const SoxrFunctions* Soxr(std::string* error) {
+//     return LoadOnce<SoxrFunctions, Fill>("libsoxr.so.0", "libsoxr", error);
+//   }
 
 #include <optional>
 #include <string>
@@ -39,5 +42,23 @@ class LoadedFunctions {
   std::optional<DynamicLibrary> library_;
   std::string error_;
 };
+
+// The table, filled by Fill from the library loaded by the first caller,
+// once for the process (safe from any thread); null, with the reason, when
+// the library or one of its functions is missing.
+template <typename Table, void (*Fill)(LoadedFunctions&, Table&)>
+const Table* LoadOnce(const char* file, const char* name, std::string* error) {
+  struct Loaded {
+    LoadedFunctions library;
+    Table table{};
+    Loaded(const char* f, const char* n) : library(f, n) { Fill(library, table); }
+  };
+  static const Loaded loaded(file, name);
+  if (!loaded.library.error().empty()) {
+    *error = loaded.library.error();
+    return nullptr;
+  }
+  return &loaded.table;
+}
 
 }  // namespace tamboro

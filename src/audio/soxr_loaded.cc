@@ -4,28 +4,19 @@
 namespace tamboro {
 namespace {
 
-struct Loaded {
-  LoadedFunctions library{"libsoxr.so.0", "libsoxr"};
-  SoxrFunctions functions{};
-  Loaded() {
-    library.Find("soxr_io_spec", &functions.io_spec);
-    library.Find("soxr_quality_spec", &functions.quality_spec);
-    library.Find("soxr_create", &functions.create);
-    library.Find("soxr_process", &functions.process);
-    library.Find("soxr_delete", &functions.destroy);
-  }
-};
+void Fill(LoadedFunctions& library, SoxrFunctions& f) {
+  library.Find("soxr_io_spec", &f.io_spec);
+  library.Find("soxr_quality_spec", &f.quality_spec);
+  library.Find("soxr_create", &f.create);
+  library.Find("soxr_process", &f.process);
+  library.Find("soxr_delete", &f.destroy);
+}
 
 }  // namespace
 
 const SoxrFunctions* Soxr(std::string* error) {
   // Most runs convert no rate: they never load it.
-  static const Loaded loaded;
-  if (!loaded.library.error().empty()) {
-    *error = loaded.library.error();
-    return nullptr;
-  }
-  return &loaded.functions;
+  return LoadOnce<SoxrFunctions, Fill>("libsoxr.so.0", "libsoxr", error);
 }
 
 }  // namespace tamboro
