@@ -53,12 +53,15 @@ const Table* LoadOnce(const char* file, const char* name, std::string* error) {
     Table table{};
     Loaded(const char* f, const char* n) : library(f, n) { Fill(library, table); }
   };
-  static const Loaded loaded(file, name);
-  if (!loaded.library.error().empty()) {
-    *error = loaded.library.error();
+  // Kept for the process and never unloaded: a library closed at exit
+  // would take with it the memory it still points to, and its users may
+  // run until the last moment (a writing thread, a handler).
+  static const Loaded* const loaded = new Loaded(file, name);
+  if (!loaded->library.error().empty()) {
+    *error = loaded->library.error();
     return nullptr;
   }
-  return &loaded.table;
+  return &loaded->table;
 }
 
 }  // namespace tamboro
