@@ -1,6 +1,7 @@
 #pragma once
 // Sound files read into Clips: whatever libsndfile reads (WAV, AIFF, FLAC,
-// OGG, MP3), whatever its extension. A file is decoded a block at a time
+// OGG, MP3), whatever its extension; plain PCM WAV and AIFF by the program
+// itself, as libsndfile would read them (plain_pcm.h). A file is decoded a block at a time
 // into pieces (sound_builder.h), so its quiet stretches cost nothing, and
 // no further than the longest sound a song can use.
 
