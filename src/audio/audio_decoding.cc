@@ -125,7 +125,7 @@ bool DecodeFrames(FrameSource& source, const std::string& name, int64_t max_seco
     // A float file may hold NaN or infinity: played, one such sample makes
     // the whole mix nonsense, so the sound is refused by name.
     const size_t values = static_cast<size_t>(got * channels);
-    non_numbers += CountNonFinite(buf, values);
+    if (!source.numbers_only()) non_numbers += CountNonFinite(buf, values);
     built.Append(buf, got);
     if (built.frames() > max_frames) {
       const bool hours = max_seconds % 3600 == 0;

@@ -29,6 +29,9 @@ class FrameSource {
   // The length the file's header claims, 0 when it says none: room is
   // made for it, but the frames read are what counts.
   virtual int64_t frames_hint() const { return 0; }
+  // True when every value read is a number (integer samples): no scan for
+  // NaN and infinity is needed.
+  virtual bool numbers_only() const { return false; }
   // Up to n interleaved frames into out; 0 at the end. False, with the
   // decoder's reason, when the file cannot be read on.
   virtual bool Read(float* out, int64_t n, int64_t* got, std::string* why) = 0;

@@ -44,6 +44,7 @@ class PlainPcmSource final : public FrameSource {
   int channels() const override { return layout_.channels; }
   int rate() const override { return layout_.rate; }
   int64_t frames_hint() const override { return layout_.frames; }
+  bool numbers_only() const override { return true; }
   bool Read(float* out, int64_t n, int64_t* got, std::string* why) override;
 
  private:

@@ -126,7 +126,9 @@ TEST(PlainPcmTest, ReadsWhatLibsndfileWritesAsLibsndfileReadsIt) {
       // is left to it. An AIFF's is a plain text chunk.
       const bool wav = (c.format & SF_FORMAT_TYPEMASK) != SF_FORMAT_AIFF;
       ASSERT_EQ(layout.has_value(), !(wav && title));
-      if (layout) EXPECT_EQ(layout->frames, 3000);
+      if (layout) {
+        EXPECT_EQ(layout->frames, 3000);
+      }
       std::string error;
       ExpectSameBits(ProgramDecodes(bytes, &error), LibsndfileReads(bytes));
       EXPECT_EQ(error, "");
