@@ -56,11 +56,38 @@ sf_count_t MemWrite(const void*, sf_count_t, void*) { return 0; }
 sf_count_t MemTell(void* user) { return static_cast<MemoryFile*>(user)->at; }
 
 
-// An open libsndfile handle, closed with the source.
+// A file libsndfile decodes, read from its bytes in memory or from disk;
+// the decoder is closed with the source.
 class SndfileSource : public FrameSource {
  public:
-  SndfileSource(const SndfileFunctions& lib, SNDFILE* sf, const SF_INFO& info) : lib_(lib), sf_(sf), info_(info) {}
-  ~SndfileSource() override { lib_.close(sf_); }
+  // Null, with the decoder's reason, for bytes it does not read.
+  static std::unique_ptr<SndfileSource> FromBytes(const SndfileFunctions& lib,
+                                                  std::shared_ptr<const std::string> bytes, std::string* why) {
+    std::unique_ptr<SndfileSource> source(new SndfileSource(lib));
+    source->memory_ = std::make_unique<MemoryFile>(MemoryFile{std::move(bytes)});
+    SF_VIRTUAL_IO io{MemLength, MemSeek, MemRead, MemWrite, MemTell};
+    source->sf_ = lib.open_virtual(&io, SFM_READ, &source->info_, source->memory_.get());
+    if (!source->sf_) {
+      *why = lib.strerror(nullptr);
+      return nullptr;
+    }
+    return source;
+  }
+  static std::unique_ptr<SndfileSource> FromFile(const SndfileFunctions& lib, FileReader file, std::string* why) {
+    std::unique_ptr<SndfileSource> source(new SndfileSource(lib));
+    source->input_ = std::make_unique<SoundFileInput>(SoundFileInput{std::move(file), {}});
+    SF_VIRTUAL_IO io = SoundFileInput::Io();
+    source->sf_ = lib.open_virtual(&io, SFM_READ, &source->info_, source->input_.get());
+    if (!source->sf_) {
+      const SoundFileInput& input = *source->input_;
+      *why = input.file.size() == 0 ? kEmptyFile : !input.error.empty() ? input.error : lib.strerror(nullptr);
+      return nullptr;
+    }
+    return source;
+  }
+  ~SndfileSource() override {
+    if (sf_) lib_.close(sf_);
+  }
   SndfileSource(const SndfileSource&) = delete;
   SndfileSource& operator=(const SndfileSource&) = delete;
 
@@ -73,37 +100,83 @@ class SndfileSource : public FrameSource {
       *why = lib_.strerror(sf_);
       return false;
     }
+    if (*got == 0 && input_ && !input_->error.empty()) {
+      *why = input_->error;  // a read the decoder took for the end is no end
+      return false;
+    }
     return true;
   }
 
  private:
-  const SndfileFunctions& lib_;
-  SNDFILE* sf_;
-  SF_INFO info_;
-};
+  explicit SndfileSource(const SndfileFunctions& lib) : lib_(lib) {}
 
-bool Decode(const SndfileFunctions& lib, SNDFILE* sf, const SF_INFO& info, const std::string& name, Clip* clip,
-            std::string* error) {
-  SndfileSource source(lib, sf, info);
-  return DecodeFrames(source, name, kLongestSoundSeconds, clip, error);
-}
+  const SndfileFunctions& lib_;
+  // What the decoder reads through, one of the two.
+  std::unique_ptr<MemoryFile> memory_;
+  std::unique_ptr<SoundFileInput> input_;
+  SNDFILE* sf_ = nullptr;
+  SF_INFO info_{};
+};
 
 }  // namespace
 
-bool DecodeFrames(FrameSource& source, const std::string& name, int64_t max_seconds, Clip* clip,
-                  std::string* error) {
-  const int channels = source.channels();
-  if (channels < 1 || channels > kMaxChannels || source.rate() <= 0) {
-    *error = "\"" + name + "\" has " + std::to_string(channels) + " channels at " +
-             std::to_string(source.rate()) + " Hz, which cannot be used";
+bool SoundReader::Usable(std::string* error) const {
+  const int channels = source_.channels();
+  if (channels < 1 || channels > kMaxChannels || source_.rate() <= 0) {
+    *error = "\"" + name_ + "\" has " + std::to_string(channels) + " channels at " +
+             std::to_string(source_.rate()) + " Hz, which cannot be used";
     return false;
   }
-  // Read to the end, never trusting the length a header claims: one frame
-  // past the longest usable sound is enough to refuse it.
-  const int64_t max_frames = max_seconds * source.rate();
+  return true;
+}
+
+bool SoundReader::Read(float* out, int64_t n, int64_t* got, std::string* error) {
+  // Never trusting the length a header claims: one frame past the longest
+  // usable sound is enough to refuse it.
+  const int channels = source_.channels();
+  int64_t done = 0;
+  while (done < n) {
+    const int64_t want = std::min(n - done, max_frames_ + 1 - read_);
+    int64_t given = 0;
+    std::string why;
+    if (!source_.Read(out + done * channels, want, &given, &why)) {
+      *error = "cannot read \"" + name_ + "\": " + why;
+      return false;
+    }
+    if (given <= 0) break;
+    // A float file may hold NaN or infinity: played, one such sample makes
+    // the whole mix nonsense, so the sound is refused by name.
+    if (!source_.numbers_only()) non_numbers_ += CountNonFinite(out + done * channels, static_cast<size_t>(given * channels));
+    done += given;
+    read_ += given;
+    if (read_ > max_frames_) {
+      const bool hours = max_seconds_ % 3600 == 0;
+      *error = "\"" + name_ + "\" is longer than " + std::to_string(hours ? max_seconds_ / 3600 : max_seconds_) +
+               (hours ? " hours" : " seconds") + ", longer than any song can play";
+      return false;
+    }
+  }
+  *got = done;
+  if (done == 0 && non_numbers_ > 0) {
+    *error = "\"" + name_ + "\" holds " + std::to_string(non_numbers_) +
+             " values that are no numbers (NaN or infinity), not a sound to play";
+    return false;
+  }
+  return true;
+}
+
+bool DecodeFrames(FrameSource& source, const std::string& name, int64_t max_seconds, Clip* clip,
+                  std::string* error) {
+  if (const Clip* held = source.held()) {
+    *clip = *held;
+    return true;
+  }
+  SoundReader reader(source, name, max_seconds);
+  if (!reader.Usable(error)) return false;
+  const int channels = source.channels();
   constexpr int64_t kReadFrames = 8192;
   SoundBuilder built(source.rate(), channels);
-  built.Expect(std::min(source.frames_hint(), max_frames));
+  built.Expect(std::min(source.frames_hint(), max_seconds * source.rate()));
   // As long as the header says the sound is (and one frame more, which
   // finds the end), up to a block small enough to come from memory the
   // process has used before; not zeroed before it is read into.
@@ -112,43 +185,39 @@ bool DecodeFrames(FrameSource& source, const std::string& name, int64_t max_seco
   const std::unique_ptr<float[]> buffer(new float[static_cast<size_t>(buffer_frames * channels)]);
   float* const buf = buffer.get();
   PrepareForWriting(buf, static_cast<size_t>(buffer_frames * channels) * sizeof(float));
-  int64_t non_numbers = 0;
   while (true) {
-    const int64_t want = std::min(buffer_frames, max_frames + 1 - built.frames());
     int64_t got = 0;
-    std::string why;
-    if (!source.Read(buf, want, &got, &why)) {
-      *error = "cannot read \"" + name + "\": " + why;
-      return false;
-    }
+    if (!reader.Read(buf, buffer_frames, &got, error)) return false;
     if (got <= 0) break;
-    // A float file may hold NaN or infinity: played, one such sample makes
-    // the whole mix nonsense, so the sound is refused by name.
-    const size_t values = static_cast<size_t>(got * channels);
-    if (!source.numbers_only()) non_numbers += CountNonFinite(buf, values);
     built.Append(buf, got);
-    if (built.frames() > max_frames) {
-      const bool hours = max_seconds % 3600 == 0;
-      *error = "\"" + name + "\" is longer than " + std::to_string(hours ? max_seconds / 3600 : max_seconds) +
-               (hours ? " hours" : " seconds") + ", longer than any song can play";
-      return false;
-    }
-  }
-  if (non_numbers > 0) {
-    *error = "\"" + name + "\" holds " + std::to_string(non_numbers) +
-             " values that are no numbers (NaN or infinity), not a sound to play";
-    return false;
   }
   *clip = built.Finish();
   return true;
 }
 
-bool ReadAudioFile(const std::string& path, Clip* clip, std::string* error) {
+std::unique_ptr<FrameSource> OpenAudioBytes(std::shared_ptr<const std::string> bytes, const std::string& name,
+                                            std::string* error) {
+  if (bytes->empty()) {
+    *error = "cannot read \"" + name + "\": " + kEmptyFile;
+    return nullptr;
+  }
+  if (std::optional<PcmLayout> layout = FindPlainPcm(*bytes)) {
+    return std::make_unique<PlainPcmSource>(std::move(bytes), *layout);
+  }
+  std::string why;
+  const SndfileFunctions* lib = Sndfile(&why);
+  std::unique_ptr<SndfileSource> source;
+  if (lib != nullptr) source = SndfileSource::FromBytes(*lib, std::move(bytes), &why);
+  if (!source) *error = "cannot read \"" + name + "\": " + why;
+  return source;
+}
+
+std::unique_ptr<FrameSource> OpenAudioFile(const std::string& path, std::string* error) {
   std::string why;
   std::optional<FileReader> file = FileReader::Open(path, &why);
   if (!file) {
     *error = "cannot read \"" + path + "\": " + why;
-    return false;
+    return nullptr;
   }
   if (file->size() <= kReadWholeBytes) {
     // A drum sample is read in one call and decoded from memory: the
@@ -163,62 +232,30 @@ bool ReadAudioFile(const std::string& path, Clip* clip, std::string* error) {
       const int64_t got = file->Read(bytes->data() + done, bytes->size() - done, &why);
       if (got < 0) {
         *error = "cannot read \"" + path + "\": " + why;
-        return false;
+        return nullptr;
       }
       if (got == 0) break;  // shorter than when opened: what is there is the file
       done += static_cast<size_t>(got);
     }
     bytes->resize(done);
-    return DecodeAudioBytes(std::move(bytes), path, clip, error);
+    return OpenAudioBytes(std::move(bytes), path, error);
   }
   const SndfileFunctions* lib = Sndfile(&why);
-  if (lib == nullptr) {
-    *error = "cannot read \"" + path + "\": " + why;
-    return false;
-  }
-  SoundFileInput input{std::move(*file), {}};
-  SF_VIRTUAL_IO io = SoundFileInput::Io();
-  SF_INFO info{};
-  SNDFILE* sf = lib->open_virtual(&io, SFM_READ, &info, &input);
-  if (!sf) {
-    *error = "cannot read \"" + path + "\": " +
-             (input.file.size() == 0 ? kEmptyFile : !input.error.empty() ? input.error : lib->strerror(nullptr));
-    return false;
-  }
-  if (!Decode(*lib, sf, info, path, clip, error)) return false;
-  // A read the decoder took for the end is no end.
-  if (!input.error.empty()) {
-    *error = "cannot read \"" + path + "\": " + input.error;
-    return false;
-  }
-  return true;
+  std::unique_ptr<SndfileSource> source;
+  if (lib != nullptr) source = SndfileSource::FromFile(*lib, std::move(*file), &why);
+  if (!source) *error = "cannot read \"" + path + "\": " + why;
+  return source;
+}
+
+bool ReadAudioFile(const std::string& path, Clip* clip, std::string* error) {
+  std::unique_ptr<FrameSource> source = OpenAudioFile(path, error);
+  return source != nullptr && DecodeFrames(*source, path, kLongestSoundSeconds, clip, error);
 }
 
 bool DecodeAudioBytes(std::shared_ptr<const std::string> bytes, const std::string& name,
                       Clip* clip, std::string* error) {
-  if (bytes->empty()) {
-    *error = "cannot read \"" + name + "\": " + kEmptyFile;
-    return false;
-  }
-  if (std::optional<PcmLayout> layout = FindPlainPcm(*bytes)) {
-    PlainPcmSource source(std::move(bytes), *layout);
-    return DecodeFrames(source, name, kLongestSoundSeconds, clip, error);
-  }
-  std::string why;
-  const SndfileFunctions* lib = Sndfile(&why);
-  if (lib == nullptr) {
-    *error = "cannot read \"" + name + "\": " + why;
-    return false;
-  }
-  MemoryFile file{std::move(bytes)};
-  SF_VIRTUAL_IO io{MemLength, MemSeek, MemRead, MemWrite, MemTell};
-  SF_INFO info{};
-  SNDFILE* sf = lib->open_virtual(&io, SFM_READ, &info, &file);
-  if (!sf) {
-    *error = "cannot read \"" + name + "\": " + lib->strerror(nullptr);
-    return false;
-  }
-  return Decode(*lib, sf, info, name, clip, error);
+  std::unique_ptr<FrameSource> source = OpenAudioBytes(std::move(bytes), name, error);
+  return source != nullptr && DecodeFrames(*source, name, kLongestSoundSeconds, clip, error);
 }
 
 }  // namespace tamboro

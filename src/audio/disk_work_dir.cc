@@ -45,12 +45,17 @@ bool DiskWorkDir::Persist(const std::string& path, const std::string& to, const 
 }
 
 bool DiskWorkDir::ReadClip(const std::string& path, Clip* clip, std::string* error) {
+  std::unique_ptr<FrameSource> source = OpenSound(path, error);
+  return source != nullptr && DecodeFrames(*source, path, kLongestSoundSeconds, clip, error);
+}
+
+std::unique_ptr<FrameSource> DiskWorkDir::OpenSound(const std::string& path, std::string* error) {
   if (!IsRegularFile(path)) {
     // A folder is most often a sample's name given to its folder by mistake.
     *error = IsFolder(path) ? "cannot read \"" + path + "\": it is a folder, not a sound file" : CannotRead(path);
-    return false;
+    return nullptr;
   }
-  return ReadAudioFile(path, clip, error);
+  return OpenAudioFile(path, error);
 }
 
 bool DiskWorkDir::WriteClip(const std::string& path, const Clip& clip, const FileEncoding& encoding,

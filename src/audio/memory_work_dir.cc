@@ -102,6 +102,11 @@ bool MemoryWorkDir::ReadClip(const std::string& path, Clip* clip, std::string* e
   return true;
 }
 
+std::unique_ptr<FrameSource> MemoryWorkDir::OpenSound(const std::string& path, std::string* error) {
+  if (!IsWorkingFile(path)) return disk_.OpenSound(path, error);
+  return WorkDir::OpenSound(path, error);
+}
+
 bool MemoryWorkDir::WriteClip(const std::string& path, const Clip& clip, const FileEncoding& encoding,
                               int64_t* clipped, std::string* error, const OnNameTaken& on_taken) {
   if (!IsWorkingFile(path)) {

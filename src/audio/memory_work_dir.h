@@ -36,6 +36,7 @@ class MemoryWorkDir : public WorkDir {
   bool Persist(const std::string& path, const std::string& to, const FileEncoding& encoding,
                int64_t* clipped, std::string* error) override;
   bool ReadClip(const std::string& path, Clip* clip, std::string* error) override;
+  std::unique_ptr<FrameSource> OpenSound(const std::string& path, std::string* error) override;
   bool WriteClip(const std::string& path, const Clip& clip, const FileEncoding& encoding, int64_t* clipped,
                  std::string* error, const OnNameTaken& on_taken) override;
   bool Copy(const std::string& from, const std::string& to, std::string* error) override;

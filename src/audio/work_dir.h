@@ -14,6 +14,7 @@
 namespace tamboro {
 
 class Clip;
+class FrameSource;
 
 class WorkDir {
  public:
@@ -32,6 +33,10 @@ class WorkDir {
 
   // The sound a file holds. False with a reason naming the file.
   virtual bool ReadClip(const std::string& path, Clip* clip, std::string* error) = 0;
+  // The same, to be read a block at a time by a caller that converts it on
+  // the way and so never holds it whole (a file on disk); a sound held
+  // already is given as held. Null with a reason naming the file.
+  virtual std::unique_ptr<FrameSource> OpenSound(const std::string& path, std::string* error);
   // Makes or replaces the file with the sound, typed by the path's
   // extension, its samples as `encoding` says (by default 16-bit, Ogg Vorbis
   // coded from the 16-bit values); *clipped (when given) counts the samples

@@ -7,6 +7,7 @@
 #include <new>
 #include <thread>
 
+#include "audio/audio_decoding.h"
 #include "audio/channels.h"
 #include "audio/clip.h"
 #include "audio/fade.h"
@@ -234,7 +235,25 @@ bool BuiltinRunner::MakeSound(const SoundRun& run, Clip* out, std::string* error
     return false;
   }
   std::vector<MixInput> inputs;
-  for (const SoundInput& in : run.inputs) {
+  if (run.inputs.size() == 1 && !run.mix && run.effects.empty() && run.rate != 0) {
+    // One file converted to the song's rate (a kit's long stereo layers):
+    // read on the way into the resampler, so its decoded sound is never
+    // held whole.
+    const SoundInput& in = run.inputs[0];
+    std::unique_ptr<FrameSource> source = work_dir_.OpenSound(in.path, error);
+    if (!source) return false;
+    const float factor = static_cast<float>(in.volume.value_or(1.0));
+    if (!source->held() && source->rate() != run.rate &&
+        (run.channels == 1 || run.channels == source->channels())) {
+      return ResampleSound(*source, in.path, factor, run.rate, run.channels == 1, out, error);
+    }
+    MixInput input;
+    if (!DecodeFrames(*source, in.path, kLongestSoundSeconds, &input.clip, error)) return false;
+    input.factor = factor;
+    inputs.push_back(std::move(input));
+  }
+  for (size_t i = inputs.size(); i < run.inputs.size(); ++i) {
+    const SoundInput& in = run.inputs[i];
     MixInput input;
     if (!work_dir_.ReadClip(in.path, &input.clip, error)) return false;
     input.factor = static_cast<float>(in.volume.value_or(1.0));
