@@ -94,6 +94,21 @@ class SndfileSource : public FrameSource {
   int channels() const override { return info_.channels; }
   int rate() const override { return info_.samplerate; }
   int64_t frames_hint() const override { return std::max<sf_count_t>(info_.frames, 0); }
+  // Integer samples (FLAC's too) become floats by a scale: always numbers.
+  bool numbers_only() const override {
+    switch (info_.format & SF_FORMAT_SUBMASK) {
+      case SF_FORMAT_PCM_S8:
+      case SF_FORMAT_PCM_U8:
+      case SF_FORMAT_PCM_16:
+      case SF_FORMAT_PCM_24:
+      case SF_FORMAT_PCM_32:
+      case SF_FORMAT_ULAW:
+      case SF_FORMAT_ALAW:
+        return true;
+      default:
+        return false;
+    }
+  }
   bool Read(float* out, int64_t n, int64_t* got, std::string* why) override {
     *got = std::max<sf_count_t>(lib_.readf_float(sf_, out, n), 0);
     if (*got == 0 && lib_.error(sf_)) {
