@@ -8,6 +8,7 @@
 
 #include "audio/audio_decoding.h"
 #include "audio/channels.h"
+#include "audio/clip_source.h"
 #include "audio/mix.h"
 #include "audio/sound_builder.h"
 #include "audio/soxr_functions.h"
@@ -132,12 +133,9 @@ bool ResampleFrames(int in_rate, int in_channels, int64_t claimed, const Fill& f
 }
 
 bool ResampleClip(const Clip& clip, int rate, bool mean, Clip* out, std::string* error) {
-  int64_t at = 0;
-  const Fill fill = [&](float* frames, int64_t n, int64_t* got, std::string*) {
-    *got = std::clamp<int64_t>(clip.frames() - at, 0, n);
-    clip.Render(at, *got, frames);
-    at += *got;
-    return true;
+  ClipSource source(clip);
+  const Fill fill = [&](float* frames, int64_t n, int64_t* got, std::string* why) {
+    return source.Read(frames, n, got, why);
   };
   return ResampleFrames(clip.rate(), clip.channels(), clip.frames(), fill, rate, mean, out, error);
 }
